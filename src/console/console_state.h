@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+// The console's single record and the four replaceable entries that every character and
+// cursor movement of the console, the markup writer and the menu goes through.
+
+// One cell's colours: bits 0-3 foreground, 4-6 background, 7 blink.
+using Attribute = std::uint8_t;
+
+inline constexpr std::uint8_t monochromeMode = 7;
+inline constexpr std::uint8_t blinkBit = 0x80;
+
+struct ConsoleState {
+    std::uint8_t videoMode = 0;
+    std::uint8_t screenRows = 0;
+    std::uint8_t screenColumns = 0;
+    std::uint8_t currentForeground = 7;
+    std::uint8_t currentBackground = 0;
+    std::uint8_t blink = 0;  // 0 or blinkBit, ORed into every attribute PutChar writes
+    std::uint8_t defaultForeground = 7;
+    std::uint8_t defaultBackground = 0;
+    std::uint16_t cursorColumn = 1;  // 1-based, as last set or read back
+    std::uint16_t cursorRow = 1;
+    bool cursorHidden = false;
+    std::uint16_t savedCursorShape = 0;  // start scan line high, end scan line low
+    bool defaultRecorded = false;        // markup: default foreground taken since ResetColours
+    bool reverseActive = false;          // markup: reverse turned grey on black into black on grey
+};
+
+struct OutputDriver {
+    void (*putChar)(std::uint8_t character) = nullptr;
+    void (*teletype)(std::uint8_t character) = nullptr;
+    void (*locate)(std::uint16_t column, std::uint16_t row) = nullptr;
+    void (*readCursor)() = nullptr;
+};
+
+extern ConsoleState console;
+extern OutputDriver outputDriver;
+
+inline Attribute MakeAttribute(std::uint8_t foreground, std::uint8_t background) {
+    return static_cast<Attribute>(((background & 0x07) << 4) | (foreground & 0x0F));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// What the machine asks of whatever shows it: a real terminal or a test. The machine calls
+// these when the program waits or ends; nothing in the program calls them directly.
+namespace pc {
+
+enum class WaitReason : std::uint8_t {
+    keyPoll,   // input status found nothing: a poll, bounded in time
+    keyRead,   // a read that cannot return before a key arrives
+    clockRead  // the program reads the clock again and again
+};
+
+struct Host {
+    // Show the display, then sleep until input has been handed to the machine or the time
+    // bound (milliseconds) has passed. Input arrives through KeyboardPush and MousePushEvent.
+    void (*waitForInput)(WaitReason reason, int timeoutMilliseconds) = nullptr;
+    // Drop whatever input the host holds that has not yet become keystrokes.
+    void (*discardInput)() = nullptr;
+    // Ticks (18.2 a second) counted from the midnight before the host started.
+    std::uint64_t (*readClock)() = nullptr;
+    // Show the display for the last time and end the process. Never returns.
+    void (*endProcess)(std::uint8_t exitCode) = nullptr;
+};
+
+void InstallHost(const Host& host);
+const Host& CurrentHost();
+
+}  // namespace pc

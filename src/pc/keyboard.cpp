@@ -1,0 +1,86 @@
+#include "pc/keyboard.h"
+
+#include "pc/host.h"
+#include "pc/mouse_driver.h"
+
+namespace pc {
+
+Keyboard keyboard;
+
+namespace {
+
+// How long an empty input-status poll may sleep before it answers "nothing".
+constexpr int pollMilliseconds = 50;
+
+std::uint8_t Next(std::uint8_t index) {
+    return static_cast<std::uint8_t>((index + 1) % keyboard.slots.size());
+}
+
+bool CharacterReady() { return keyboard.scanPending || keyboard.head != keyboard.tail; }
+
+void Wait(WaitReason reason, int milliseconds) {
+    const Host& host = CurrentHost();
+    if (host.waitForInput != nullptr) {
+        host.waitForInput(reason, milliseconds);
+    }
+}
+
+std::uint8_t TakeCharacter() {
+    if (keyboard.scanPending) {
+        keyboard.scanPending = false;
+        return keyboard.pendingScan;
+    }
+    const Keystroke key = keyboard.slots[keyboard.head];
+    keyboard.head = Next(keyboard.head);
+    if (key.character == 0) {
+        keyboard.scanPending = true;
+        keyboard.pendingScan = key.scan;
+    }
+    return key.character;
+}
+
+}  // namespace
+
+void ResetKeyboard() { keyboard = Keyboard{}; }
+
+bool KeyboardPush(Keystroke key) {
+    const std::uint8_t next = Next(keyboard.tail);
+    if (next == keyboard.head) {
+        return false;
+    }
+    keyboard.slots[keyboard.tail] = key;
+    keyboard.tail = next;
+    return true;
+}
+
+int KeyboardCount() {
+    const int size = static_cast<int>(keyboard.slots.size());
+    return (keyboard.tail - keyboard.head + size) % size;
+}
+
+bool DosInputStatus() {
+    // A mouse event still to be read means the caller has work to do: answer at once.
+    if (!CharacterReady() && !MouseEventsPending()) {
+        Wait(WaitReason::keyPoll, pollMilliseconds);
+    }
+    return CharacterReady();
+}
+
+std::uint8_t DosReadNoEcho() {
+    while (!CharacterReady()) {
+        Wait(WaitReason::keyRead, -1);
+    }
+    return TakeCharacter();
+}
+
+std::uint8_t DosFlushAndRead() {
+    keyboard.head = keyboard.tail;
+    keyboard.scanPending = false;
+    const Host& host = CurrentHost();
+    if (host.discardInput != nullptr) {
+        host.discardInput();
+    }
+    return DosReadNoEcho();
+}
+
+}  // namespace pc

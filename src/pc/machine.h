@@ -1,0 +1,15 @@
+#pragma once
+
+namespace pc {
+
+struct MachineSetup {
+    int columns = 80;
+    int rows = 25;
+    unsigned char mode = 3;
+    bool mouseInstalled = true;
+};
+
+// Powers the machine on afresh: display, keyboard, mouse driver, clock and memory.
+void ResetMachine(const MachineSetup& setup);
+
+}  // namespace pc
