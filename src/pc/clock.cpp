@@ -14,7 +14,9 @@ Clock clock;
 
 }  // namespace
 
-void ResetClock() { clock = Clock{}; }
+void ResetClock() {
+    clock = Clock{};
+}
 
 std::uint32_t BiosReadTicks(bool& midnightPassed) {
     const Host& host = CurrentHost();

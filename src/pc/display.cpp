@@ -13,7 +13,9 @@ constexpr std::uint8_t backspace = 8;
 constexpr std::uint8_t lineFeed = 10;
 constexpr std::uint8_t carriageReturn = 13;
 
-void MarkRow(int row) { display.rowChanged[static_cast<std::size_t>(row)] = true; }
+void MarkRow(int row) {
+    display.rowChanged[static_cast<std::size_t>(row)] = true;
+}
 
 void ScrollWholeScreen() {
     // The IBM BIOS fills the new bottom row with the attribute found at the cursor.
@@ -51,9 +53,13 @@ Cell& CellAt(int column, int row) {
     return display.cells[static_cast<std::size_t>(row * maxColumns + column)];
 }
 
-bool CursorVisible() { return (display.cursorStart & cursorHiddenBit) == 0; }
+bool CursorVisible() {
+    return (display.cursorStart & cursorHiddenBit) == 0;
+}
 
-std::uint8_t VideoGetMode() { return display.mode; }
+std::uint8_t VideoGetMode() {
+    return display.mode;
+}
 
 void VideoGetCursor(std::uint8_t& column, std::uint8_t& row, std::uint8_t& start,
                     std::uint8_t& end) {
@@ -86,8 +92,7 @@ void VideoScrollUp(std::uint8_t lines, std::uint8_t attribute, std::uint8_t left
     for (int row = top; row <= lastRow; ++row) {
         const int source = row + shift;
         for (int column = left; column <= lastColumn; ++column) {
-            CellAt(column, row) =
-                source <= lastRow ? CellAt(column, source) : Cell{' ', attribute};
+            CellAt(column, row) = source <= lastRow ? CellAt(column, source) : Cell{' ', attribute};
         }
         MarkRow(row);
     }
@@ -134,10 +139,16 @@ void VideoTeletype(std::uint8_t character) {
     }
 }
 
-Cell VideoReadCharAttr() { return CellAt(display.cursorColumn, display.cursorRow); }
+Cell VideoReadCharAttr() {
+    return CellAt(display.cursorColumn, display.cursorRow);
+}
 
-std::uint8_t BiosRowsMinusOne() { return display.biosRowsMinusOne; }
+std::uint8_t BiosRowsMinusOne() {
+    return display.biosRowsMinusOne;
+}
 
-std::uint16_t BiosColumns() { return display.biosColumns; }
+std::uint16_t BiosColumns() {
+    return display.biosColumns;
+}
 
 }  // namespace pc

@@ -25,7 +25,8 @@ alignas(paragraphBytes) std::array<std::byte, conventionalParagraphs * paragraph
 
 void ResetMemory(std::uint16_t freeParagraphs) {
     memory = Memory{};
-    memory.limit = freeParagraphs < conventionalParagraphs ? freeParagraphs : conventionalParagraphs;
+    memory.limit =
+        freeParagraphs < conventionalParagraphs ? freeParagraphs : conventionalParagraphs;
 }
 
 void* DosAllocate(std::uint16_t paragraphs) {
@@ -37,7 +38,9 @@ void* DosAllocate(std::uint16_t paragraphs) {
     return block;
 }
 
-std::uint16_t DosFreeParagraphs() { return static_cast<std::uint16_t>(memory.limit - memory.used); }
+std::uint16_t DosFreeParagraphs() {
+    return static_cast<std::uint16_t>(memory.limit - memory.used);
+}
 
 void DosWriteChar(std::uint8_t character) {
     if (character != tab) {

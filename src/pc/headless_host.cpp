@@ -26,7 +26,9 @@ struct Script {
 
 Script script;
 
-bool MachineHasInput() { return KeyboardCount() > 0 || MouseEventsPending(); }
+bool MachineHasInput() {
+    return KeyboardCount() > 0 || MouseEventsPending();
+}
 
 void Deliver(const Step& step) {
     for (const Input& input : step) {
@@ -66,13 +68,19 @@ std::uint64_t ReadClock() {
     return now;
 }
 
-void EndProcess(std::uint8_t exitCode) { throw ProcessEnded{exitCode}; }
+void EndProcess(std::uint8_t exitCode) {
+    throw ProcessEnded{exitCode};
+}
 
 }  // namespace
 
-Input Key(std::uint8_t character) { return Input{false, Keystroke{character, 0}, {}}; }
+Input Key(std::uint8_t character) {
+    return Input{false, Keystroke{character, 0}, {}};
+}
 
-Input ExtendedKey(std::uint8_t scan) { return Input{false, Keystroke{0, scan}, {}}; }
+Input ExtendedKey(std::uint8_t scan) {
+    return Input{false, Keystroke{0, scan}, {}};
+}
 
 Input MouseAt(int column, int row, bool leftDown) {
     MouseEvent event;
@@ -88,7 +96,9 @@ void Start(const MachineSetup& setup) {
     InstallHost(Host{&WaitForInput, &DiscardInput, &ReadClock, &EndProcess});
 }
 
-void AddStep(Step step) { script.steps.push_back(std::move(step)); }
+void AddStep(Step step) {
+    script.steps.push_back(std::move(step));
+}
 
 void AddKeys(const std::string& characters) {
     for (const char c : characters) {
@@ -96,20 +106,28 @@ void AddKeys(const std::string& characters) {
     }
 }
 
-void OnWait(std::function<void(WaitReason)> callback) { script.onWait = std::move(callback); }
+void OnWait(std::function<void(WaitReason)> callback) {
+    script.onWait = std::move(callback);
+}
 
 void SetClock(std::uint64_t ticks, std::uint64_t step) {
     script.clockTicks = ticks;
     script.clockStep = step;
 }
 
-int WaitCount() { return script.waits; }
+int WaitCount() {
+    return script.waits;
+}
 
-int ClockReadCount() { return script.clockReads; }
+int ClockReadCount() {
+    return script.clockReads;
+}
 
-std::size_t StepsLeft() { return script.steps.size(); }
+std::size_t StepsLeft() {
+    return script.steps.size();
+}
 
-Outcome Run(const std::function<void()>& program) {
+Outcome RunProgram(const std::function<void()>& program) {
     try {
         program();
     } catch (const ProcessEnded& end) {
@@ -151,14 +169,24 @@ std::string RowText(int row) {
     return text;
 }
 
-std::uint8_t AttributeAt(int column, int row) { return CellAt(column - 1, row - 1).attribute; }
+std::uint8_t AttributeAt(int column, int row) {
+    return CellAt(column - 1, row - 1).attribute;
+}
 
-std::uint8_t CharacterAt(int column, int row) { return CellAt(column - 1, row - 1).character; }
+std::uint8_t CharacterAt(int column, int row) {
+    return CellAt(column - 1, row - 1).character;
+}
 
-int CursorColumn() { return display.cursorColumn + 1; }
+int DisplayCursorColumn() {
+    return display.cursorColumn + 1;
+}
 
-int CursorRow() { return display.cursorRow + 1; }
+int DisplayCursorRow() {
+    return display.cursorRow + 1;
+}
 
-bool CursorVisible() { return pc::CursorVisible(); }
+bool DisplayCursorVisible() {
+    return pc::CursorVisible();
+}
 
 }  // namespace pc::headless

@@ -50,7 +50,7 @@ int ClockReadCount();
 std::size_t StepsLeft();
 
 // Runs the program until it ends or stalls for want of input.
-Outcome Run(const std::function<void()>& program);
+Outcome RunProgram(const std::function<void()>& program);
 
 // The screen, 1-based like the console: raw code page 437 bytes, the same as UTF-8 text,
 // and the attribute of one cell.
@@ -58,9 +58,9 @@ std::string RowBytes(int row);
 std::string RowText(int row);
 std::uint8_t AttributeAt(int column, int row);
 std::uint8_t CharacterAt(int column, int row);
-int CursorColumn();  // 1-based
-int CursorRow();
-bool CursorVisible();
+int DisplayCursorColumn();  // 1-based
+int DisplayCursorRow();
+bool DisplayCursorVisible();
 
 std::string Utf8(char32_t codePoint);
 

@@ -6,8 +6,12 @@ namespace {
 Host installed;
 }
 
-void InstallHost(const Host& host) { installed = host; }
+void InstallHost(const Host& host) {
+    installed = host;
+}
 
-const Host& CurrentHost() { return installed; }
+const Host& CurrentHost() {
+    return installed;
+}
 
 }  // namespace pc

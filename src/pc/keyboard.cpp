@@ -16,7 +16,9 @@ std::uint8_t Next(std::uint8_t index) {
     return static_cast<std::uint8_t>((index + 1) % keyboard.slots.size());
 }
 
-bool CharacterReady() { return keyboard.scanPending || keyboard.head != keyboard.tail; }
+bool CharacterReady() {
+    return keyboard.scanPending || keyboard.head != keyboard.tail;
+}
 
 void Wait(WaitReason reason, int milliseconds) {
     const Host& host = CurrentHost();
@@ -41,7 +43,9 @@ std::uint8_t TakeCharacter() {
 
 }  // namespace
 
-void ResetKeyboard() { keyboard = Keyboard{}; }
+void ResetKeyboard() {
+    keyboard = Keyboard{};
+}
 
 bool KeyboardPush(Keystroke key) {
     const std::uint8_t next = Next(keyboard.tail);

@@ -11,7 +11,8 @@ MouseDriver mouseDriver;
 namespace {
 
 std::uint16_t ClampX(std::uint16_t x) {
-    return std::min<std::uint16_t>(x, static_cast<std::uint16_t>(display.columns * pixelsPerCell - 1));
+    return std::min<std::uint16_t>(x,
+                                   static_cast<std::uint16_t>(display.columns * pixelsPerCell - 1));
 }
 
 std::uint16_t ClampY(std::uint16_t y) {
@@ -45,9 +46,13 @@ void MousePushEvent(MouseEvent event) {
     }
 }
 
-bool MouseEventsPending() { return mouseDriver.installed && mouseDriver.queued > 0; }
+bool MouseEventsPending() {
+    return mouseDriver.installed && mouseDriver.queued > 0;
+}
 
-bool MousePointerVisible() { return mouseDriver.installed && mouseDriver.level == 0; }
+bool MousePointerVisible() {
+    return mouseDriver.installed && mouseDriver.level == 0;
+}
 
 std::uint16_t MouseFnReset() {
     if (!mouseDriver.installed) {

@@ -43,7 +43,7 @@ std::uint16_t MouseFnReset();  // 00h: returns driverInstalled when present
 void MouseFnShow();            // 01h
 void MouseFnHide();            // 02h
 void MouseFnGetState(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y);  // 03h
-void MouseFnSetPosition(std::uint16_t x, std::uint16_t y);                        // 04h
+void MouseFnSetPosition(std::uint16_t x, std::uint16_t y);                         // 04h
 std::uint16_t MouseFnSoftReset();  // 21h: returns driverInstalled when present
 
 }  // namespace pc

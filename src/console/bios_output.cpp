@@ -1,0 +1,68 @@
+// The output driver's entries over the display's firmware services.
+#include <algorithm>
+
+#include "console/console_state.h"
+#include "console/screen.h"
+#include "pc/display.h"
+#include "pc/dos.h"
+
+namespace {
+
+constexpr std::uint8_t bell = 7;
+constexpr std::uint8_t backspace = 8;
+constexpr std::uint8_t tab = 9;
+constexpr std::uint8_t lineFeed = 10;
+constexpr std::uint8_t carriageReturn = 13;
+
+void BiosReadCursor() {
+    std::uint8_t column = 0;
+    std::uint8_t row = 0;
+    std::uint8_t start = 0;
+    std::uint8_t end = 0;
+    pc::VideoGetCursor(column, row, start, end);
+    console.cursorColumn = static_cast<std::uint16_t>(column + 1);
+    console.cursorRow = static_cast<std::uint16_t>(row + 1);
+}
+
+void BiosTeletype(std::uint8_t character) {
+    pc::VideoTeletype(character);
+}
+
+void BiosPutChar(std::uint8_t character) {
+    switch (character) {
+        case 0:
+            return;
+        case carriageReturn:
+        case lineFeed:
+        case bell:
+        case backspace:
+            BiosTeletype(character);
+            return;
+        case tab:
+            pc::DosWriteChar(tab);
+            BiosReadCursor();
+            return;
+        default:
+            break;
+    }
+    const auto attribute = static_cast<std::uint8_t>(
+        MakeAttribute(console.currentForeground, console.currentBackground) | console.blink);
+    pc::VideoWriteCharAttr(character, attribute, 1);
+    BiosTeletype(character);
+}
+
+// A position off the screen is brought onto its nearest edge.
+void BiosLocate(std::uint16_t column, std::uint16_t row) {
+    const int lastColumn = std::max<int>(console.screenColumns, 1);
+    const int lastRow = std::max<int>(console.screenRows, 1);
+    console.cursorColumn = static_cast<std::uint16_t>(std::clamp(column & 0xFF, 1, lastColumn));
+    console.cursorRow = static_cast<std::uint16_t>(std::clamp(row & 0xFF, 1, lastRow));
+    pc::VideoSetCursorPosition(static_cast<std::uint8_t>(console.cursorColumn - 1),
+                               static_cast<std::uint8_t>(console.cursorRow - 1));
+}
+
+}  // namespace
+
+void UseBiosOutput() {
+    outputDriver = OutputDriver{&BiosPutChar, &BiosTeletype, &BiosLocate, &BiosReadCursor};
+}

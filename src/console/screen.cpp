@@ -1,0 +1,104 @@
+#include "console/screen.h"
+
+#include "console/console_state.h"
+#include "pc/display.h"
+
+namespace {
+
+constexpr std::uint8_t rowsByteThreshold = 20;
+constexpr std::uint8_t defaultRows = 25;
+constexpr Attribute normalAttribute = 0x07;
+
+std::uint16_t ReadCursorShape() {
+    std::uint8_t column = 0;
+    std::uint8_t row = 0;
+    std::uint8_t start = 0;
+    std::uint8_t end = 0;
+    pc::VideoGetCursor(column, row, start, end);
+    return static_cast<std::uint16_t>((start << 8) | end);
+}
+
+void ClearWholeScreen(Attribute attribute) {
+    pc::VideoScrollUp(0, attribute, 0, 0, static_cast<std::uint8_t>(console.screenColumns - 1),
+                      static_cast<std::uint8_t>(console.screenRows - 1));
+    pc::VideoSetCursorPosition(0, 0);
+    console.cursorColumn = 1;
+    console.cursorRow = 1;
+}
+
+}  // namespace
+
+void DetectScreen() {
+    console.videoMode = pc::VideoGetMode();
+    const std::uint8_t rowsMinusOne = pc::BiosRowsMinusOne();
+    // Older BIOSes leave the byte at 0; anything up to 20 is taken as the usual 25 rows.
+    console.screenRows = rowsMinusOne > rowsByteThreshold
+                             ? static_cast<std::uint8_t>(rowsMinusOne + 1)
+                             : defaultRows;
+    console.screenColumns = static_cast<std::uint8_t>(pc::BiosColumns() & 0xFF);
+    if (!console.cursorHidden) {
+        console.savedCursorShape = ReadCursorShape();
+    }
+}
+
+void ClearScreen(std::uint16_t foreground, std::uint16_t background) {
+    console.currentForeground = console.defaultForeground = static_cast<std::uint8_t>(foreground);
+    console.currentBackground = console.defaultBackground = static_cast<std::uint8_t>(background);
+    ClearWholeScreen(MakeAttribute(console.currentForeground, console.currentBackground));
+}
+
+void ClearToNormal() {
+    ClearWholeScreen(normalAttribute);
+}
+
+void Locate(std::uint16_t column, std::uint16_t row) {
+    outputDriver.locate(column, row);
+}
+
+void HideCursor() {
+    if (console.cursorHidden) {
+        return;
+    }
+    console.savedCursorShape = ReadCursorShape();
+    console.cursorHidden = true;
+    pc::VideoSetCursorShape(pc::cursorHiddenBit,
+                            static_cast<std::uint8_t>(console.savedCursorShape & 0xFF));
+}
+
+void ShowCursor() {
+    pc::VideoSetCursorShape(static_cast<std::uint8_t>(console.savedCursorShape >> 8),
+                            static_cast<std::uint8_t>(console.savedCursorShape & 0xFF));
+    console.cursorHidden = false;
+}
+
+void PutChar(std::uint8_t character) {
+    outputDriver.putChar(character);
+}
+
+void Teletype(std::uint8_t character) {
+    outputDriver.teletype(character);
+}
+
+void WritePlain(const char* text) {
+    for (; *text != '\0'; ++text) {
+        outputDriver.teletype(static_cast<std::uint8_t>(*text));
+    }
+}
+
+void ResetColours() {
+    console.reverseActive = false;
+    console.defaultRecorded = false;
+    console.currentForeground = console.defaultForeground;
+    console.currentBackground = console.defaultBackground;
+    console.blink = 0;
+}
+
+std::uint16_t CursorColumn() {
+    outputDriver.readCursor();
+    return console.cursorColumn;
+}
+
+std::uint16_t CursorRow() {
+    outputDriver.readCursor();
+    return console.cursorRow;
+}

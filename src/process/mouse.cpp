@@ -1,0 +1,55 @@
+#include "process/mouse.h"
+
+#include "pc/mouse_driver.h"
+#include "process/initial_values.h"
+
+MouseInput mouseInput;
+
+namespace {
+
+const InitialValues mouseInitialValues{[] { mouseInput = MouseInput{}; }};
+
+}  // namespace
+
+bool MouseDetect() {
+    mouseInput.mouseProbed = true;
+    mouseInput.mousePresent = false;
+    if (pc::MouseFnReset() == pc::driverInstalled) {
+        mouseInput.mousePresent = true;
+    }
+    return mouseInput.mousePresent;
+}
+
+void MouseShow() {
+    pc::MouseFnShow();
+}
+
+void MouseHide() {
+    pc::MouseFnHide();
+}
+
+bool MouseLeftButton() {
+    std::uint16_t buttons = 0;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    pc::MouseFnGetState(buttons, x, y);
+    if ((buttons & pc::leftButton) == 0) {
+        return false;
+    }
+    mouseInput.clickColumn = static_cast<std::uint16_t>(x / pc::pixelsPerCell + 1);
+    mouseInput.clickRow = static_cast<std::uint16_t>(y / pc::pixelsPerCell + 1);
+    return true;
+}
+
+void MouseSoftReset() {
+    std::uint16_t buttons = 0;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    pc::MouseFnGetState(buttons, x, y);
+    pc::MouseFnSoftReset();
+    pc::MouseFnSetPosition(x, y);
+}
+
+void MouseReset() {
+    pc::MouseFnReset();
+}

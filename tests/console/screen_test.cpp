@@ -1,0 +1,172 @@
+#include "console/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console_state.h"
+#include "pc/display.h"
+#include "pc/headless_host.h"
+#include "process/startup.h"
+
+namespace {
+
+using namespace pc::headless;
+
+class Screen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Start();
+        StartProcess();
+    }
+};
+
+TEST(DetectScreen, RowsFromTheBiosByte) {
+    struct Case {
+        std::uint8_t rowsMinusOne;
+        int rows;
+    };
+    for (const Case c : {Case{24, 25}, Case{0, 25}, Case{20, 25}, Case{42, 43}, Case{49, 50}}) {
+        Start({.columns = 80, .rows = c.rows});
+        pc::display.biosRowsMinusOne = c.rowsMinusOne;
+        StartProcess();
+        EXPECT_EQ(console.screenRows, c.rows) << "byte " << int(c.rowsMinusOne);
+        EXPECT_EQ(console.screenColumns, 80);
+    }
+}
+
+TEST(DetectScreen, SavesTheShapeAndSeedsTheCursorFromTheDisplay) {
+    Start();
+    pc::VideoSetCursorPosition(9, 4);
+    pc::VideoSetCursorShape(0x0B, 0x0C);
+    StartProcess();
+    EXPECT_EQ(console.savedCursorShape, 0x0B0C);
+    EXPECT_EQ(console.cursorColumn, 10);
+    EXPECT_EQ(console.cursorRow, 5);
+    EXPECT_EQ(console.videoMode, 3);
+}
+
+TEST_F(Screen, ClearScreenFillsEveryCellAndSetsBothColourPairs) {
+    PutChar('x');
+    ClearScreen(14, 1);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ASSERT_EQ(AttributeAt(column, row), 0x1E);
+            ASSERT_EQ(CharacterAt(column, row), ' ');
+        }
+    }
+    EXPECT_EQ(CursorColumn(), 1);
+    EXPECT_EQ(CursorRow(), 1);
+    console.currentForeground = 4;
+    ResetColours();
+    EXPECT_EQ(console.currentForeground, 14);
+    EXPECT_EQ(console.currentBackground, 1);
+}
+
+TEST_F(Screen, ClearToNormalLeavesTheColourFieldsAlone) {
+    ClearScreen(14, 1);
+    console.currentForeground = 12;
+    Locate(5, 5);
+    ClearToNormal();
+    EXPECT_EQ(AttributeAt(1, 1), 0x07);
+    EXPECT_EQ(AttributeAt(80, 25), 0x07);
+    EXPECT_EQ(console.currentForeground, 12);
+    EXPECT_EQ(console.defaultForeground, 14);
+    EXPECT_EQ(console.defaultBackground, 1);
+    EXPECT_EQ(CursorColumn(), 1);
+    EXPECT_EQ(CursorRow(), 1);
+}
+
+TEST_F(Screen, HidingTwiceThenShowingRestoresTheFirstShape) {
+    pc::VideoSetCursorShape(0x06, 0x07);
+    HideCursor();
+    EXPECT_FALSE(DisplayCursorVisible());
+    EXPECT_EQ(pc::display.cursorStart, 0x20);
+    EXPECT_EQ(pc::display.cursorEnd, 0x07);
+    HideCursor();
+    ShowCursor();
+    EXPECT_TRUE(DisplayCursorVisible());
+    EXPECT_EQ(pc::display.cursorStart, 0x06);
+    EXPECT_FALSE(console.cursorHidden);
+}
+
+TEST_F(Screen, PutCharWritesTheCurrentColoursWithBlink) {
+    ClearScreen(7, 1);
+    console.currentForeground = 12;
+    console.blink = 0x80;
+    PutChar('A');
+    EXPECT_EQ(AttributeAt(1, 1), 0x9C);
+    EXPECT_EQ(CharacterAt(1, 1), 'A');
+    EXPECT_EQ(CursorColumn(), 2);
+    PutChar(0);
+    EXPECT_EQ(CursorColumn(), 2);
+    EXPECT_EQ(CharacterAt(2, 1), ' ');
+}
+
+TEST_F(Screen, PutCharWrapsAtTheLastColumnAndScrollsAtTheLastCell) {
+    ClearScreen(15, 1);
+    Locate(1, 1);
+    PutChar('T');
+    Locate(80, 3);
+    PutChar('w');
+    EXPECT_EQ(CursorColumn(), 1);
+    EXPECT_EQ(CursorRow(), 4);
+    Locate(80, 25);
+    PutChar('z');
+    EXPECT_EQ(CursorColumn(), 1);
+    EXPECT_EQ(CursorRow(), 25);
+    EXPECT_EQ(CharacterAt(80, 24), 'z');  // scrolled up one row
+    EXPECT_EQ(CharacterAt(80, 2), 'w');
+    EXPECT_NE(CharacterAt(1, 1), 'T');
+}
+
+TEST_F(Screen, WritePlainLineBreaksMoveTheCursorAndScrollOnTheLastRow) {
+    ClearScreen(15, 1);
+    Locate(10, 3);
+    PutChar('k');
+    WritePlain("\r\n");
+    EXPECT_EQ(CursorColumn(), 1);  // read back from the display, not the bookkeeping
+    EXPECT_EQ(CursorRow(), 4);
+    EXPECT_EQ(CharacterAt(10, 3), 'k');
+    Locate(1, 25);
+    WritePlain("\r\n");
+    EXPECT_EQ(CursorRow(), 25);
+    EXPECT_EQ(CharacterAt(10, 2), 'k');
+}
+
+TEST_F(Screen, WritePlainKeepsTheColoursOnTheScreen) {
+    ClearScreen(14, 1);
+    console.currentForeground = 12;
+    WritePlain("ab");
+    EXPECT_EQ(AttributeAt(1, 1), 0x1E);
+    EXPECT_EQ(RowText(1).substr(0, 2), "ab");
+}
+
+TEST_F(Screen, ControlBytesAndTab) {
+    ClearScreen(15, 1);
+    Locate(5, 2);
+    PutChar('\b');
+    EXPECT_EQ(CursorColumn(), 4);
+    Locate(1, 2);
+    PutChar('\b');
+    EXPECT_EQ(CursorColumn(), 1);
+    PutChar('\a');
+    EXPECT_TRUE(pc::display.bellRang);
+    PutChar('\t');
+    EXPECT_EQ(console.cursorColumn, 9);  // read back after the operating system moved it
+    PutChar(1);                          // other control bytes show as symbols
+    EXPECT_EQ(CharacterAt(9, 2), 1);
+}
+
+TEST_F(Screen, LocateBringsAPositionOffTheScreenOntoIt) {
+    struct Case {
+        std::uint16_t column, row;
+        int wantColumn, wantRow;
+    };
+    for (const Case c : {Case{81, 26, 80, 25}, Case{0, 0, 1, 1}, Case{200, 3, 80, 3},
+                         Case{0x0105, 0x0203, 5, 3}}) {
+        Locate(c.column, c.row);
+        EXPECT_EQ(CursorColumn(), c.wantColumn) << c.column << "," << c.row;
+        EXPECT_EQ(CursorRow(), c.wantRow) << c.column << "," << c.row;
+    }
+}
+
+}  // namespace

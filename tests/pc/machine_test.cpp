@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "pc/clock.h"
+#include "pc/display.h"
+#include "pc/dos.h"
+#include "pc/headless_host.h"
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+
+namespace {
+
+using pc::headless::Start;
+
+TEST(Keyboard, HoldsFifteenKeysAndDropsTheSixteenth) {
+    Start();
+    for (int i = 0; i < pc::typeAheadCapacity; ++i) {
+        EXPECT_TRUE(pc::KeyboardPush({static_cast<std::uint8_t>('a' + i), 0}));
+    }
+    EXPECT_FALSE(pc::KeyboardPush({'z', 0}));
+    EXPECT_EQ(pc::KeyboardCount(), 15);
+    for (int i = 0; i < pc::typeAheadCapacity; ++i) {
+        EXPECT_EQ(pc::DosReadNoEcho(), 'a' + i);
+    }
+}
+
+TEST(Keyboard, ExtendedKeyIsReadAsZeroThenScanCode) {
+    Start();
+    pc::KeyboardPush({0, 0x48});
+    pc::KeyboardPush({'H', 0x23});
+    EXPECT_EQ(pc::DosReadNoEcho(), 0);
+    EXPECT_TRUE(pc::DosInputStatus());  // the scan code still waits
+    EXPECT_EQ(pc::DosReadNoEcho(), 0x48);
+    EXPECT_EQ(pc::DosReadNoEcho(), 'H');
+}
+
+TEST(Keyboard, FlushDropsTypeAheadAndAHalfReadExtendedKey) {
+    Start();
+    pc::KeyboardPush({0, 0x50});
+    pc::KeyboardPush({'x', 0});
+    EXPECT_EQ(pc::DosReadNoEcho(), 0);
+    pc::headless::AddStep({pc::headless::Key('y')});
+    EXPECT_EQ(pc::DosFlushAndRead(), 'y');
+}
+
+TEST(Keyboard, AnEmptyPollWaitsOnceAndAnswersNo) {
+    Start();
+    pc::headless::AddStep({});
+    EXPECT_FALSE(pc::DosInputStatus());
+    EXPECT_EQ(pc::headless::WaitCount(), 1);
+}
+
+TEST(MouseDriver, VisibilityLevelRules) {
+    Start({.mouseInstalled = true});
+    EXPECT_EQ(pc::MouseFnReset(), pc::driverInstalled);
+    EXPECT_FALSE(pc::MousePointerVisible());
+    pc::MouseFnShow();
+    EXPECT_TRUE(pc::MousePointerVisible());
+    pc::MouseFnShow();  // never above 0
+    pc::MouseFnHide();
+    EXPECT_FALSE(pc::MousePointerVisible());
+    pc::MouseFnHide();
+    pc::MouseFnShow();
+    EXPECT_EQ(pc::mouseDriver.level, -1);
+    pc::MouseFnSoftReset();
+    pc::MouseFnShow();
+    EXPECT_TRUE(pc::MousePointerVisible());
+}
+
+TEST(MouseDriver, ResetCentresThePointerAndSoftResetKeepsIt) {
+    Start({.mouseInstalled = true});
+    pc::MouseFnSetPosition(8, 16);
+    pc::MouseFnSoftReset();
+    std::uint16_t buttons = 0, x = 0, y = 0;
+    pc::MouseFnGetState(buttons, x, y);
+    EXPECT_EQ(x, 8);
+    EXPECT_EQ(y, 16);
+    pc::MouseFnReset();
+    pc::MouseFnGetState(buttons, x, y);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 100);
+}
+
+TEST(MouseDriver, EachStatusReadTakesOneReportInOrder) {
+    Start({.mouseInstalled = true});
+    pc::MousePushEvent({80, 40, pc::leftButton});
+    pc::MousePushEvent({88, 40, pc::leftButton});  // a move while held replaces the report
+    pc::MousePushEvent({88, 40, 0});
+    std::uint16_t buttons = 0, x = 0, y = 0;
+    pc::MouseFnGetState(buttons, x, y);
+    EXPECT_EQ(buttons, pc::leftButton);
+    EXPECT_EQ(x, 88);
+    pc::MouseFnGetState(buttons, x, y);
+    EXPECT_EQ(buttons, 0);
+    EXPECT_FALSE(pc::MouseEventsPending());
+}
+
+TEST(MouseDriver, WithoutADriverNothingAnswers) {
+    Start({.mouseInstalled = false});
+    EXPECT_EQ(pc::MouseFnReset(), 0);
+    pc::MouseFnShow();
+    EXPECT_FALSE(pc::MousePointerVisible());
+}
+
+TEST(Clock, MidnightIsReportedToTheFirstReadingOnly) {
+    Start();
+    pc::headless::SetClock(pc::ticksPerDay - 1);
+    bool midnight = true;
+    EXPECT_EQ(pc::BiosReadTicks(midnight), pc::ticksPerDay - 1);
+    EXPECT_FALSE(midnight);
+    EXPECT_EQ(pc::BiosReadTicks(midnight), 0u);
+    EXPECT_TRUE(midnight);
+    EXPECT_EQ(pc::BiosReadTicks(midnight), 1u);
+    EXPECT_FALSE(midnight);
+}
+
+TEST(DosMemory, RefusesWhatIsNotThere) {
+    Start();
+    pc::ResetMemory(10);
+    void* first = pc::DosAllocate(6);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % pc::paragraphBytes, 0u);
+    EXPECT_EQ(pc::DosAllocate(5), nullptr);
+    EXPECT_NE(pc::DosAllocate(4), nullptr);
+    EXPECT_EQ(pc::DosFreeParagraphs(), 0);
+}
+
+TEST(DosOutput, TabAdvancesToTheNextEightColumnStop) {
+    Start();
+    pc::DosWriteChar('a');
+    pc::DosWriteChar('\t');
+    EXPECT_EQ(pc::display.cursorColumn, 8);
+    pc::DosWriteChar('\t');
+    EXPECT_EQ(pc::display.cursorColumn, 16);
+}
+
+TEST(Display, ScrollingAWindowMovesOnlyItsCells) {
+    Start({.columns = 4, .rows = 3});
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            pc::CellAt(column, row) = {static_cast<std::uint8_t>('a' + row * 4 + column), 0x07};
+        }
+    }
+    pc::VideoScrollUp(1, 0x1E, 1, 0, 2, 2);
+    EXPECT_EQ(pc::headless::RowText(1), "afgd");
+    EXPECT_EQ(pc::headless::RowText(2), "ejkh");
+    EXPECT_EQ(pc::headless::RowText(3), "i  l");
+    EXPECT_EQ(pc::headless::AttributeAt(2, 3), 0x1E);
+}
+
+}  // namespace
