@@ -1,1 +1,644 @@
-// placeholder
+#include "terminal/input_decoder.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "pc/code_page_437.h"
+
+namespace terminal {
+namespace {
+
+using State = InputDecoder::State;
+
+constexpr std::uint8_t bel = 0x07;
+constexpr std::uint8_t can = 0x18;
+constexpr std::uint8_t sub = 0x1A;
+constexpr std::uint8_t esc = 0x1B;
+constexpr std::uint8_t del = 0x7F;
+
+// The US layout scan code of each ASCII byte. A control character has the scan code of the
+// letter pressed with Ctrl, except Backspace, Tab, Enter (CR, and LF for Ctrl+Enter) and Esc,
+// which are keys of their own; 0 is Ctrl+Space, an extended key.
+constexpr std::array<std::uint8_t, 128> scanCodes = {
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x0E, 0x0F, 0x1C, 0x25, 0x26, 0x1C, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x01, 0x2B, 0x1B, 0x07, 0x0C,
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x0E,
+};
+
+// The keypad in application mode sends ESC O j to ESC O y for these characters.
+constexpr std::string_view keypadCharacters = "*+,-./0123456789";
+constexpr std::array<std::uint8_t, 16> keypadScanCodes = {
+    0x37, 0x4E, 0x33, 0x4A, 0x53, 0x35, 0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49,
+};
+
+// The BIOS scan codes of an extended key: alone, and with Shift, Ctrl or Alt held; 0 where
+// the BIOS has no code for that combination.
+struct ExtendedKey {
+    std::uint8_t plain;
+    std::uint8_t shift;
+    std::uint8_t ctrl;
+    std::uint8_t alt;
+};
+
+constexpr ExtendedKey keyUp{0x48, 0, 0x8D, 0x98};
+constexpr ExtendedKey keyDown{0x50, 0, 0x91, 0xA0};
+constexpr ExtendedKey keyRight{0x4D, 0, 0x74, 0x9D};
+constexpr ExtendedKey keyLeft{0x4B, 0, 0x73, 0x9B};
+constexpr ExtendedKey keyHome{0x47, 0, 0x77, 0x97};
+constexpr ExtendedKey keyEnd{0x4F, 0, 0x75, 0x9F};
+constexpr ExtendedKey keyPageUp{0x49, 0, 0x84, 0x99};
+constexpr ExtendedKey keyPageDown{0x51, 0, 0x76, 0xA1};
+constexpr ExtendedKey keyInsert{0x52, 0, 0x92, 0xA2};
+constexpr ExtendedKey keyDelete{0x53, 0, 0x93, 0xA3};
+// Tab as terminals send it with modifiers: Shift is always part of it.
+constexpr ExtendedKey keyBackTab{0x0F, 0x0F, 0x94, 0xA5};
+constexpr std::array<ExtendedKey, 12> functionKeys = {{
+    {0x3B, 0x54, 0x5E, 0x68},
+    {0x3C, 0x55, 0x5F, 0x69},
+    {0x3D, 0x56, 0x60, 0x6A},
+    {0x3E, 0x57, 0x61, 0x6B},
+    {0x3F, 0x58, 0x62, 0x6C},
+    {0x40, 0x59, 0x63, 0x6D},
+    {0x41, 0x5A, 0x64, 0x6E},
+    {0x42, 0x5B, 0x65, 0x6F},
+    {0x43, 0x5C, 0x66, 0x70},
+    {0x44, 0x5D, 0x67, 0x71},
+    {0x85, 0x87, 0x89, 0x8B},
+    {0x86, 0x88, 0x8A, 0x8C},
+}};
+
+constexpr unsigned shiftBit = 1;
+constexpr unsigned altBit = 2;
+constexpr unsigned ctrlBit = 4;
+
+void PushKey(std::vector<InputEvent>& out, std::uint8_t character, std::uint8_t scan) {
+    if (character == 0 && scan == 0) {
+        return;  // no such key
+    }
+    InputEvent event;
+    event.kind = InputEvent::Kind::keystroke;
+    event.keystroke = {character, scan};
+    out.push_back(event);
+}
+
+void PushMouse(std::vector<InputEvent>& out, int column, int row, bool leftDown) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::mouse;
+    event.mouse = {column, row, leftDown};
+    out.push_back(event);
+}
+
+// Prefer Alt, then Ctrl, then Shift, each only where the BIOS has a code for it.
+void PushExtended(std::vector<InputEvent>& out, const ExtendedKey* key, unsigned modifiers) {
+    if (key == nullptr) {
+        return;
+    }
+    std::uint8_t scan = key->plain;
+    if ((modifiers & altBit) != 0 && key->alt != 0) {
+        scan = key->alt;
+    } else if ((modifiers & ctrlBit) != 0 && key->ctrl != 0) {
+        scan = key->ctrl;
+    } else if ((modifiers & shiftBit) != 0 && key->shift != 0) {
+        scan = key->shift;
+    }
+    PushKey(out, 0, scan);
+}
+
+// The BIOS code of Alt with the key that sends byte c, or 0 where it has none.
+std::uint8_t AltScan(std::uint8_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        return scanCodes[c];
+    }
+    if (c >= '1' && c <= '9') {
+        return static_cast<std::uint8_t>(0x78 + (c - '1'));
+    }
+    switch (c) {
+        case '0':
+            return 0x81;
+        case '-':
+            return 0x82;
+        case '=':
+            return 0x83;
+        case '[':
+        case ']':
+        case ';':
+        case '\'':
+        case '`':
+        case '\\':
+        case ',':
+        case '.':
+        case '/':
+        case '\r':  // Alt+Enter
+        case 0x08:  // Alt+Backspace
+        case del:
+            return scanCodes[c];
+        case '\t':  // the Linux console sends Shift+Tab as ESC Tab
+            return keyBackTab.plain;
+        default:
+            return 0;
+    }
+}
+
+const ExtendedKey* LetterKey(char final) {
+    switch (final) {
+        case 'A':
+            return &keyUp;
+        case 'B':
+            return &keyDown;
+        case 'C':
+            return &keyRight;
+        case 'D':
+            return &keyLeft;
+        case 'H':
+            return &keyHome;
+        case 'F':
+            return &keyEnd;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return &functionKeys[static_cast<std::size_t>(final - 'P')];
+        default:
+            return nullptr;
+    }
+}
+
+// rxvt's lower-case arrow finals: CSI a-d with Shift, ESC O a-d with Ctrl.
+const ExtendedKey* RxvtArrow(char final) {
+    switch (final) {
+        case 'a':
+            return &keyUp;
+        case 'b':
+            return &keyDown;
+        case 'c':
+            return &keyRight;
+        case 'd':
+            return &keyLeft;
+        default:
+            return nullptr;
+    }
+}
+
+// The key of CSI n ~ (also rxvt's CSI n ^, $ and @).
+const ExtendedKey* TildeKey(int n) {
+    switch (n) {
+        case 1:
+        case 7:
+            return &keyHome;
+        case 2:
+            return &keyInsert;
+        case 3:
+            return &keyDelete;
+        case 4:
+        case 8:
+            return &keyEnd;
+        case 5:
+            return &keyPageUp;
+        case 6:
+            return &keyPageDown;
+        default:
+            break;
+    }
+    if (n >= 11 && n <= 15) {
+        return &functionKeys[static_cast<std::size_t>(n - 11)];
+    }
+    if (n >= 17 && n <= 21) {
+        return &functionKeys[static_cast<std::size_t>(n - 12)];
+    }
+    if (n == 23 || n == 24) {
+        return &functionKeys[static_cast<std::size_t>(n - 13)];
+    }
+    return nullptr;
+}
+
+constexpr int missing = -1;
+
+struct Parameters {
+    std::array<int, 4> values{missing, missing, missing, missing};
+    std::size_t count = 0;
+};
+
+// Decimal parameters separated by ';', saturating at 65535. Fails for anything else in the
+// text: private markers, intermediate bytes, sub-parameters, too many parameters.
+std::optional<Parameters> ParseParameters(std::string_view text) {
+    Parameters parameters;
+    if (text.empty()) {
+        return parameters;
+    }
+    int value = missing;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ';';
+        if (c == ';') {
+            if (parameters.count == parameters.values.size()) {
+                return std::nullopt;
+            }
+            parameters.values[parameters.count++] = value;
+            value = missing;
+        } else if (c >= '0' && c <= '9') {
+            value = std::min(std::max(value, 0) * 10 + (c - '0'), 65535);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return parameters;
+}
+
+// xterm's modifier parameter is 1 plus a mask: Shift 1, Alt 2, Ctrl 4, Meta 8. Meta counts
+// as Alt; higher bits (lock keys, Super) do not matter here.
+std::optional<unsigned> ModifierBits(int parameter) {
+    if (parameter < 1) {
+        return std::nullopt;
+    }
+    const auto mask = static_cast<unsigned>(parameter - 1);
+    return (mask & (shiftBit | altBit | ctrlBit)) | ((mask & 8U) != 0 ? altBit : 0U);
+}
+
+// The parameters of CSI 1;m X: none, a lone 1, or 1 (which may be left out) and a modifier.
+std::optional<unsigned> LetterModifiers(const Parameters& parameters) {
+    const bool firstIsOne = parameters.values[0] == missing || parameters.values[0] == 1;
+    if (parameters.count == 0 || (parameters.count == 1 && firstIsOne)) {
+        return 0U;
+    }
+    if (parameters.count == 2 && firstIsOne) {
+        return ModifierBits(parameters.values[1]);
+    }
+    return std::nullopt;
+}
+
+// Modifier keys held during a mouse report (Shift 4, Meta 8, Ctrl 16) do not matter.
+constexpr unsigned mouseModifierBits = 4U | 8U | 16U;
+constexpr unsigned mouseMotionBit = 32U;
+
+// Reports a left press, a drag with the left button held, or its release; nothing for
+// other buttons, the wheel, or motion without a button.
+void PushLeftButton(std::vector<InputEvent>& out, unsigned code, bool release, int column,
+                    int row) {
+    const unsigned button = code & ~mouseModifierBits;
+    if (column < 1 || row < 1) {
+        return;
+    }
+    if (!release && (button == 0 || button == mouseMotionBit)) {
+        PushMouse(out, column, row, true);
+    } else if (release && button == 0) {
+        PushMouse(out, column, row, false);
+    }
+}
+
+// CSI < b ; x ; y M for a press or motion, m for a release.
+void FinishSgrMouse(std::string_view text, bool release, std::vector<InputEvent>& out) {
+    const std::optional<Parameters> parameters = ParseParameters(text);
+    if (!parameters || parameters->count != 3 || parameters->values[0] == missing) {
+        return;
+    }
+    PushLeftButton(out, static_cast<unsigned>(parameters->values[0]), release,
+                   parameters->values[1], parameters->values[2]);
+}
+
+// CSI M and three bytes: button + 32, column + 32, row + 32. Button code 3 is a release,
+// which does not say of which button.
+void FinishX10Mouse(const std::array<std::uint8_t, 3>& bytes, std::vector<InputEvent>& out) {
+    if (bytes[0] < 32) {
+        return;
+    }
+    const unsigned code = bytes[0] - 32U;
+    const bool release = (code & ~mouseModifierBits) == 3;
+    PushLeftButton(out, release ? code & ~3U : code, release, bytes[1] - 32, bytes[2] - 32);
+}
+
+std::string_view Body(const InputDecoder& decoder) {
+    return {decoder.body.data(), decoder.bodyLength};
+}
+
+void FinishCsi(const InputDecoder& decoder, char final, std::vector<InputEvent>& out) {
+    if (decoder.bodyOverflow) {
+        return;
+    }
+    const std::string_view body = Body(decoder);
+    if (!body.empty() && body.front() == '<') {
+        if (final == 'M' || final == 'm') {
+            FinishSgrMouse(body.substr(1), final == 'm', out);
+        }
+        return;
+    }
+    const std::optional<Parameters> parameters = ParseParameters(body);
+    if (!parameters) {
+        return;  // private markers (replies), intermediates, sub-parameters
+    }
+    const std::size_t count = parameters->count;
+    const int first = parameters->values[0];
+    switch (final) {
+        case '~':
+            if (count == 1) {
+                PushExtended(out, TildeKey(first), 0);
+            } else if (count == 2) {
+                if (const auto modifiers = ModifierBits(parameters->values[1])) {
+                    PushExtended(out, TildeKey(first), *modifiers);
+                }
+            }
+            return;
+        case '^':
+        case '$':
+        case '@':
+            if (count == 1) {
+                const unsigned modifiers = final == '^'   ? ctrlBit
+                                           : final == '$' ? shiftBit
+                                                          : ctrlBit | shiftBit;
+                PushExtended(out, TildeKey(first), modifiers);
+            }
+            return;
+        case 'Z':
+            if (const auto modifiers = LetterModifiers(*parameters)) {
+                PushExtended(out, &keyBackTab, *modifiers | shiftBit);
+            }
+            return;
+        default:
+            break;
+    }
+    if (const ExtendedKey* arrow = RxvtArrow(final)) {
+        if (count == 0) {
+            PushExtended(out, arrow, shiftBit);
+        }
+        return;
+    }
+    const std::optional<unsigned> modifiers = LetterModifiers(*parameters);
+    // A cursor position report, CSI row ; column R, looks like a modified F3. xterm never
+    // sends F3 with modifier 1, so at least a report of the top left corner is told apart.
+    if (final == 'R' && count == 2 && modifiers == 0U) {
+        return;
+    }
+    if (modifiers) {
+        PushExtended(out, LetterKey(final), *modifiers);
+    }
+}
+
+void FinishSs3(const InputDecoder& decoder, char final, std::vector<InputEvent>& out) {
+    if (decoder.bodyOverflow) {
+        return;
+    }
+    const std::optional<Parameters> parameters = ParseParameters(Body(decoder));
+    if (!parameters) {
+        return;
+    }
+    // Old xterm puts the modifier alone: ESC O 5 A; newer ones ESC O 1;5 A.
+    std::optional<unsigned> modifiers = 0U;
+    if (parameters->count == 1) {
+        modifiers = ModifierBits(parameters->values[0]);
+    } else if (parameters->count > 1) {
+        modifiers = LetterModifiers(*parameters);
+    }
+    if (!modifiers) {
+        return;
+    }
+    if (const ExtendedKey* arrow = RxvtArrow(final)) {
+        PushExtended(out, arrow, *modifiers | ctrlBit);
+    } else if (const ExtendedKey* key = LetterKey(final)) {
+        PushExtended(out, key, *modifiers);
+    } else if (final == 'M') {
+        PushKey(out, '\r', scanCodes['\r']);
+    } else if (final >= 'j' && final <= 'y') {
+        const auto index = static_cast<std::size_t>(final - 'j');
+        PushKey(out, static_cast<std::uint8_t>(keypadCharacters[index]), keypadScanCodes[index]);
+    }
+}
+
+void PushCodePoint(char32_t codePoint, std::vector<InputEvent>& out) {
+    for (std::size_t i = 0x80; i < pc::codePage437.size(); ++i) {
+        if (pc::codePage437[i] == codePoint) {
+            PushKey(out, static_cast<std::uint8_t>(i), 0);
+            return;
+        }
+    }
+}
+
+void BeginBody(InputDecoder& decoder, State state) {
+    decoder.state = state;
+    decoder.bodyLength = 0;
+    decoder.bodyOverflow = false;
+}
+
+void AppendBody(InputDecoder& decoder, std::uint8_t byte) {
+    if (decoder.bodyLength < decoder.body.size()) {
+        decoder.body[decoder.bodyLength++] = static_cast<char>(byte);
+    } else {
+        decoder.bodyOverflow = true;
+    }
+}
+
+// A lead byte begins a character; anything else (a stray continuation byte, C0, C1, F5-FF)
+// is dropped. The ranges of the first continuation byte exclude overlong forms, surrogates
+// and code points beyond U+10FFFF.
+void BeginUtf8(InputDecoder& decoder, std::uint8_t byte, bool altPrefix) {
+    decoder.altPrefix = altPrefix;
+    decoder.nextLow = 0x80;
+    decoder.nextHigh = 0xBF;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        decoder.continuationsDue = 1;
+        decoder.codePoint = byte & 0x1FU;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        decoder.continuationsDue = 2;
+        decoder.codePoint = byte & 0x0FU;
+        decoder.nextLow = byte == 0xE0 ? 0xA0 : 0x80;
+        decoder.nextHigh = byte == 0xED ? 0x9F : 0xBF;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        decoder.continuationsDue = 3;
+        decoder.codePoint = byte & 0x07U;
+        decoder.nextLow = byte == 0xF0 ? 0x90 : 0x80;
+        decoder.nextHigh = byte == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return;
+    }
+    decoder.state = State::utf8;
+}
+
+bool IsControl(std::uint8_t byte) { return byte < 0x20 || byte == del; }
+
+void StepGround(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out) {
+    if (byte == esc) {
+        decoder.state = State::escape;
+    } else if (byte >= 0x80) {
+        BeginUtf8(decoder, byte, false);
+    } else if (byte == 0) {
+        PushKey(out, 0, scanCodes[0]);  // Ctrl+Space
+    } else if (byte == del) {
+        PushKey(out, 0x08, scanCodes[del]);  // Backspace
+    } else {
+        PushKey(out, byte, scanCodes[byte]);
+    }
+}
+
+void StepEscape(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out) {
+    switch (byte) {
+        case esc:
+            PushKey(out, esc, scanCodes[esc]);  // the second ESC starts afresh
+            return;
+        case '[':
+            BeginBody(decoder, State::csi);
+            return;
+        case 'O':
+            BeginBody(decoder, State::ss3);
+            return;
+        case ']':
+        case 'P':
+        case '_':
+            decoder.state = State::string;
+            decoder.stringIntroducer = static_cast<char>(byte);
+            decoder.stringEmpty = true;
+            return;
+        default:
+            break;
+    }
+    decoder.state = State::ground;
+    if (byte >= 0x80) {
+        BeginUtf8(decoder, byte, true);
+    } else {
+        PushKey(out, 0, AltScan(byte));
+    }
+}
+
+// Handles one byte in the current state. Returns false when the byte cannot belong to the
+// pending sequence: the sequence has been dropped and the byte must be handled again.
+bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out) {
+    switch (decoder.state) {
+        case State::ground:
+            StepGround(decoder, byte, out);
+            return true;
+        case State::escape:
+            StepEscape(decoder, byte, out);
+            return true;
+        case State::csi:
+            if (IsControl(byte) || byte >= 0x80) {
+                decoder.state = State::ground;
+                return false;
+            }
+            if (byte < 0x40) {
+                // rxvt's Shift keys end in '$', which is otherwise an intermediate byte.
+                const std::string_view body = Body(decoder);
+                if (byte == '$' && !body.empty() && !decoder.bodyOverflow &&
+                    body.find_first_not_of("0123456789") == std::string_view::npos) {
+                    decoder.state = State::ground;
+                    FinishCsi(decoder, '$', out);
+                } else {
+                    AppendBody(decoder, byte);
+                }
+                return true;
+            }
+            decoder.state = State::ground;
+            if (decoder.bodyLength == 0 && byte == '[') {
+                decoder.state = State::linuxFunction;
+            } else if (decoder.bodyLength == 0 && byte == 'M') {
+                decoder.state = State::x10Mouse;
+                decoder.mouseByteCount = 0;
+            } else {
+                FinishCsi(decoder, static_cast<char>(byte), out);
+            }
+            return true;
+        case State::linuxFunction:
+            decoder.state = State::ground;
+            if (IsControl(byte) || byte >= 0x80) {
+                return false;
+            }
+            if (byte >= 'A' && byte <= 'E') {
+                PushExtended(out, &functionKeys[static_cast<std::size_t>(byte - 'A')], 0);
+            }
+            return true;
+        case State::ss3:
+            if (IsControl(byte) || byte >= 0x80) {
+                decoder.state = State::ground;
+                return false;
+            }
+            if (byte >= 0x30 && byte < 0x40) {
+                AppendBody(decoder, byte);
+            } else {
+                decoder.state = State::ground;
+                FinishSs3(decoder, static_cast<char>(byte), out);
+            }
+            return true;
+        case State::string:
+            if (byte == bel || byte == can || byte == sub) {
+                decoder.state = State::ground;
+            } else if (byte == esc) {
+                decoder.state = State::stringEscape;
+            } else {
+                decoder.stringEmpty = false;
+            }
+            return true;
+        case State::stringEscape:
+            if (byte == '\\') {
+                decoder.state = State::ground;
+                return true;
+            }
+            decoder.state = State::escape;  // ESC without a backslash begins a new sequence
+            return false;
+        case State::x10Mouse:
+            decoder.mouseBytes[decoder.mouseByteCount++] = byte;
+            if (decoder.mouseByteCount == decoder.mouseBytes.size()) {
+                decoder.state = State::ground;
+                FinishX10Mouse(decoder.mouseBytes, out);
+            }
+            return true;
+        case State::utf8:
+            if (byte < decoder.nextLow || byte > decoder.nextHigh) {
+                decoder.state = State::ground;
+                return false;
+            }
+            decoder.codePoint = (decoder.codePoint << 6) | (byte & 0x3FU);
+            decoder.nextLow = 0x80;
+            decoder.nextHigh = 0xBF;
+            if (--decoder.continuationsDue == 0) {
+                decoder.state = State::ground;
+                if (!decoder.altPrefix) {
+                    PushCodePoint(decoder.codePoint, out);
+                }
+            }
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Feed(InputDecoder& decoder, std::string_view bytes, std::vector<InputEvent>& out) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        while (!Step(decoder, byte, out)) {
+        }
+    }
+}
+
+bool Pending(const InputDecoder& decoder) { return decoder.state != State::ground; }
+
+void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {
+    switch (decoder.state) {
+        case State::escape:
+            PushKey(out, esc, scanCodes[esc]);
+            break;
+        // ESC and a byte that might have begun a longer sequence: the user typed Alt+that.
+        case State::csi:
+            if (decoder.bodyLength == 0) {
+                PushKey(out, 0, AltScan('['));
+            }
+            break;
+        case State::ss3:
+            if (decoder.bodyLength == 0) {
+                PushKey(out, 0, AltScan('O'));
+            }
+            break;
+        case State::string:
+            if (decoder.stringEmpty) {
+                PushKey(out, 0, AltScan(static_cast<std::uint8_t>(decoder.stringIntroducer)));
+            }
+            break;
+        default:
+            break;
+    }
+    Discard(decoder);
+}
+
+void Discard(InputDecoder& decoder) { decoder = InputDecoder{}; }
+
+}  // namespace terminal

@@ -1,1 +1,633 @@
-// placeholder
+#include "terminal/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "pc/code_page_437.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr std::uint8_t normalAttribute = 0x07;
+constexpr std::uint8_t blinkBit = 0x80;
+constexpr pc::Cell defaultBlank{' ', normalAttribute};
+
+// Unchanged cells shorter than this are worth re-writing instead of jumping over them.
+constexpr int longestGapToRewrite = 10;
+
+constexpr std::string_view beginSynchronized = "\x1b[?2026h";
+constexpr std::string_view endSynchronized = "\x1b[?2026l";
+
+// ---- Characters ----
+
+struct Glyph {
+    std::array<char, 4> bytes{};
+    std::size_t length = 0;
+};
+
+constexpr Glyph EncodeUtf8(char32_t code) {
+    Glyph glyph;
+    auto put = [&glyph](unsigned value) {
+        glyph.bytes[glyph.length++] = static_cast<char>(static_cast<unsigned char>(value));
+    };
+    const auto c = static_cast<unsigned>(code);
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+    return glyph;
+}
+
+constexpr std::array<Glyph, 256> glyphs = [] {
+    std::array<Glyph, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = EncodeUtf8(pc::codePage437[i]);
+    }
+    return table;
+}();
+
+void AppendGlyph(std::string& out, std::uint8_t character) {
+    const Glyph& glyph = glyphs[character];
+    out.append(glyph.bytes.data(), glyph.length);
+}
+
+// Byte 0 looks like a blank, so both are kept as a blank.
+pc::Cell Normalized(pc::Cell cell) {
+    if (cell.character == 0) {
+        cell.character = ' ';
+    }
+    return cell;
+}
+
+bool Same(const pc::Cell& a, const pc::Cell& b) {
+    return a.character == b.character && a.attribute == b.attribute;
+}
+
+// ---- Colours ----
+
+struct Rgb {
+    int red, green, blue;
+};
+
+constexpr std::array<Rgb, 16> vgaPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// Light grey on black is drawn in the terminal's own colours.
+bool UsesDefaultColours(std::uint8_t attribute) {
+    return (attribute & 0x7F) == normalAttribute;
+}
+
+constexpr int defaultColour = -1;
+
+int ForegroundOf(std::uint8_t attribute) {
+    return UsesDefaultColours(attribute) ? defaultColour : attribute & 0x0F;
+}
+
+int BackgroundOf(std::uint8_t attribute) {
+    return UsesDefaultColours(attribute) ? defaultColour : (attribute >> 4) & 0x07;
+}
+
+bool Blinks(std::uint8_t attribute) {
+    return (attribute & blinkBit) != 0;
+}
+
+// The parameters of one SGR sequence, built without allocating.
+class SgrParameters {
+  public:
+    void Number(int value) {
+        Separate();
+        const auto [end, error] =
+            std::to_chars(text_.data() + length_, text_.data() + text_.size(), value);
+        static_cast<void>(error);
+        length_ = static_cast<std::size_t>(end - text_.data());
+    }
+
+    void Colour(bool foreground, int colour, ColourMode mode) {
+        const int base = foreground ? 30 : 40;
+        if (colour == defaultColour) {
+            Number(base + 9);
+        } else if (mode == ColourMode::trueColour) {
+            const Rgb& rgb = vgaPalette[static_cast<std::size_t>(colour)];
+            Number(base + 8);
+            Number(2);
+            Number(rgb.red);
+            Number(rgb.green);
+            Number(rgb.blue);
+        } else if (colour < 8) {
+            Number(base + colour);
+        } else {
+            Number(base + 60 + colour - 8);
+        }
+    }
+
+    std::size_t SequenceLength() const { return length_ + 3; }
+
+    void AppendSequence(std::string& out) const {
+        out += "\x1b[";
+        out.append(text_.data(), length_);
+        out += 'm';
+    }
+
+  private:
+    void Separate() {
+        if (count_++ > 0) {
+            text_[length_++] = ';';
+        }
+    }
+
+    std::array<char, 64> text_{};
+    std::size_t length_ = 0;
+    int count_ = 0;
+};
+
+struct Pen {
+    bool known = false;
+    std::uint8_t attribute = normalAttribute;
+};
+
+// The shorter of: changing only what differs, or resetting and setting what is not default.
+SgrParameters SgrFor(Pen from, std::uint8_t to, ColourMode mode) {
+    const int foreground = ForegroundOf(to);
+    const int background = BackgroundOf(to);
+    SgrParameters reset;
+    reset.Number(0);
+    if (foreground != defaultColour) {
+        reset.Colour(true, foreground, mode);
+    }
+    if (background != defaultColour) {
+        reset.Colour(false, background, mode);
+    }
+    if (Blinks(to)) {
+        reset.Number(5);
+    }
+    if (!from.known) {
+        return reset;
+    }
+    SgrParameters change;
+    if (ForegroundOf(from.attribute) != foreground) {
+        change.Colour(true, foreground, mode);
+    }
+    if (BackgroundOf(from.attribute) != background) {
+        change.Colour(false, background, mode);
+    }
+    if (Blinks(from.attribute) != Blinks(to)) {
+        change.Number(Blinks(to) ? 5 : 25);
+    }
+    return change.SequenceLength() <= reset.SequenceLength() ? change : reset;
+}
+
+bool PenIs(Pen pen, std::uint8_t attribute) {
+    return pen.known && pen.attribute == attribute;
+}
+
+std::size_t SgrLength(Pen from, std::optional<std::uint8_t> to, ColourMode mode) {
+    if (!to || PenIs(from, *to)) {
+        return 0;
+    }
+    return SgrFor(from, *to, mode).SequenceLength();
+}
+
+void AppendSgr(std::string& out, Pen& pen, std::uint8_t to, ColourMode mode) {
+    if (PenIs(pen, to)) {
+        return;
+    }
+    SgrFor(pen, to, mode).AppendSequence(out);
+    pen = {true, to};
+}
+
+// ---- Cursor movement ----
+
+void AppendNumber(std::string& out, int value) {
+    std::array<char, 12> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    static_cast<void>(error);
+    out.append(digits.data(), end);
+}
+
+// CUF, CUB, CUU, CUD by count, leaving out a count of 1.
+void AppendRelative(std::string& out, char direction, int count) {
+    out += "\x1b[";
+    if (count != 1) {
+        AppendNumber(out, count);
+    }
+    out += direction;
+}
+
+void AppendBack(std::string& out, int count) {
+    // Backspaces are shorter for up to three columns.
+    if (count <= 3) {
+        out.append(static_cast<std::size_t>(count), '\b');
+    } else {
+        AppendRelative(out, 'D', count);
+    }
+}
+
+void AppendCursorPosition(std::string& out, int column, int row) {
+    out += "\x1b[";
+    if (row > 0 || column > 0) {
+        AppendNumber(out, row + 1);
+    }
+    if (column > 0) {
+        out += ';';
+        AppendNumber(out, column + 1);
+    }
+    out += 'H';
+}
+
+int DecimalLength(int value) {
+    int length = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++length;
+    }
+    return length;
+}
+
+// Bytes of a CUF/CUB/ECH-like sequence with the given count; 0 for no movement.
+int RelativeLength(int count) {
+    if (count == 0) {
+        return 0;
+    }
+    return count == 1 ? 3 : 3 + DecimalLength(count);
+}
+
+struct Cursor {
+    bool known = false;
+    int column = 0;
+    int row = 0;
+};
+
+// ---- Painting ----
+
+// Brings the cells the terminal shows to the target, appending the bytes to out. Cells of a
+// row are visited left to right, so every cell left of the one being painted is correct.
+class Painter {
+  public:
+    Painter(const std::vector<pc::Cell>& target, std::vector<pc::Cell> shown, int columns,
+            const RenderOptions& options, Pen pen, Cursor cursor)
+        : target_(target),
+          shown_(std::move(shown)),
+          columns_(columns),
+          rows_(static_cast<int>(target.size()) / columns),
+          options_(options),
+          pen_(pen),
+          cursor_(cursor) {}
+
+    // Clears the screen in the attribute's blank and treats it as so.
+    void ClearScreen(std::uint8_t attribute) {
+        AppendSgr(out_, pen_, attribute, options_.colours);
+        out_ += "\x1b[H\x1b[2J";
+        cursor_ = {true, 0, 0};
+        shown_.assign(shown_.size(), pc::Cell{' ', attribute});
+    }
+
+    void PaintCells() {
+        for (int row = 0; row < rows_; ++row) {
+            PaintRow(row);
+        }
+    }
+
+    void PlaceCursor(int column, int row) { MoveTo(column, row, std::nullopt); }
+
+    const std::string& Output() const { return out_; }
+    std::string& Output() { return out_; }
+    Pen PenState() const { return pen_; }
+    Cursor CursorState() const { return cursor_; }
+
+  private:
+    std::size_t Index(int column, int row) const {
+        return static_cast<std::size_t>(row * columns_ + column);
+    }
+    const pc::Cell& Target(int column, int row) const { return target_[Index(column, row)]; }
+    pc::Cell& Shown(int column, int row) { return shown_[Index(column, row)]; }
+
+    int NextDifference(int row, int column) {
+        while (column < columns_ && Same(Shown(column, row), Target(column, row))) {
+            ++column;
+        }
+        return column;
+    }
+
+    // A blank the terminal produces by erasing with this attribute as the pen. Erased cells
+    // never blink on most terminals, and without background colour erase they come out in
+    // default colours only.
+    bool Erasable(const pc::Cell& cell) const {
+        return cell.character == ' ' && !Blinks(cell.attribute) &&
+               (options_.backgroundColourErase || cell.attribute == normalAttribute);
+    }
+
+    void PaintRow(int row) {
+        int column = NextDifference(row, 0);
+        while (column < columns_) {
+            const pc::Cell want = Target(column, row);
+            if (Erasable(want) && TryErase(column, row, want)) {
+                column = NextDifference(row, column);
+                continue;
+            }
+            MoveTo(column, row, want.attribute);
+            AppendSgr(out_, pen_, want.attribute, options_.colours);
+            AppendGlyph(out_, want.character);
+            Shown(column, row) = want;
+            // After the last column the cursor may or may not have wrapped.
+            if (column + 1 < columns_) {
+                cursor_.column = column + 1;
+            } else {
+                cursor_.known = false;
+            }
+            column = NextDifference(row, column + 1);
+        }
+    }
+
+    // Erases a run of blanks starting at column when that is shorter than writing it.
+    bool TryErase(int column, int row, const pc::Cell& blank) {
+        int end = column;
+        int last = column;
+        while (end < columns_ && Same(Target(end, row), blank)) {
+            if (!Same(Shown(end, row), blank)) {
+                last = end;
+            }
+            ++end;
+        }
+        const int span = last - column + 1;
+        if (end == columns_) {
+            if (span < 3) {
+                return false;
+            }
+            Erase(column, row, blank, columns_ - column);
+            out_ += "\x1b[K";
+            return true;
+        }
+        // ECH leaves the cursor at the start of the run; writing leaves it after the run.
+        const int next = NextDifference(row, last + 1);
+        const int extraMove =
+            next < columns_ ? RelativeLength(next - column) - RelativeLength(next - last - 1) : 0;
+        if (RelativeLength(span) + extraMove >= span) {
+            return false;
+        }
+        Erase(column, row, blank, span);
+        AppendRelative(out_, 'X', span);
+        return true;
+    }
+
+    // Positions the cursor and sets the pen for an erase of count cells; the caller appends it.
+    void Erase(int column, int row, const pc::Cell& blank, int count) {
+        MoveTo(column, row, blank.attribute);
+        AppendSgr(out_, pen_, blank.attribute, options_.colours);
+        for (int i = 0; i < count; ++i) {
+            Shown(column + i, row) = blank;
+        }
+    }
+
+    // Appends the target cells [from, to) of a row, as re-writing them.
+    void AppendCells(std::string& out, Pen& pen, int row, int from, int to) const {
+        for (int column = from; column < to; ++column) {
+            const pc::Cell& cell = Target(column, row);
+            AppendSgr(out, pen, cell.attribute, options_.colours);
+            AppendGlyph(out, cell.character);
+        }
+    }
+
+    // Moves the cursor by the cheapest of the ways at hand, counting the SGR the next cell
+    // will need: re-writing a gap may leave the pen in a different state.
+    void MoveTo(int column, int row, std::optional<std::uint8_t> next) {
+        if (cursor_.known && cursor_.column == column && cursor_.row == row) {
+            return;
+        }
+        best_.clear();
+        AppendCursorPosition(best_, column, row);
+        Pen bestPen = pen_;
+        std::size_t bestCost = best_.size() + SgrLength(pen_, next, options_.colours);
+        auto consider = [&](Pen after) {
+            const std::size_t cost = candidate_.size() + SgrLength(after, next, options_.colours);
+            if (cost < bestCost) {
+                std::swap(best_, candidate_);
+                bestPen = after;
+                bestCost = cost;
+            }
+        };
+        // From a known column of this row, rightwards.
+        auto considerRightwards = [&](std::string_view prefix, int from) {
+            candidate_.assign(prefix);
+            if (column > from) {
+                AppendRelative(candidate_, 'C', column - from);
+            }
+            consider(pen_);
+            if (column > from && column - from <= longestGapToRewrite) {
+                candidate_.assign(prefix);
+                Pen pen = pen_;
+                AppendCells(candidate_, pen, row, from, column);
+                consider(pen);
+            }
+        };
+        if (cursor_.known) {
+            if (row == cursor_.row) {
+                if (column > cursor_.column) {
+                    considerRightwards({}, cursor_.column);
+                } else {
+                    candidate_.clear();
+                    AppendBack(candidate_, cursor_.column - column);
+                    consider(pen_);
+                }
+                considerRightwards("\r", 0);
+            } else {
+                if (row == cursor_.row + 1) {
+                    considerRightwards("\r\n", 0);
+                }
+                candidate_.clear();
+                AppendRelative(candidate_, row > cursor_.row ? 'B' : 'A',
+                               row > cursor_.row ? row - cursor_.row : cursor_.row - row);
+                if (column > cursor_.column) {
+                    AppendRelative(candidate_, 'C', column - cursor_.column);
+                } else if (column < cursor_.column) {
+                    AppendBack(candidate_, cursor_.column - column);
+                }
+                consider(pen_);
+            }
+        }
+        out_ += best_;
+        pen_ = bestPen;
+        cursor_ = {true, column, row};
+    }
+
+    const std::vector<pc::Cell>& target_;
+    std::vector<pc::Cell> shown_;
+    int columns_;
+    int rows_;
+    const RenderOptions& options_;
+    Pen pen_;
+    Cursor cursor_;
+    std::string out_;
+    std::string best_;
+    std::string candidate_;
+};
+
+// The blank the most cells of the target could be erased to: the screen is cleared to it
+// when repainting.
+std::uint8_t CommonBlankAttribute(const std::vector<pc::Cell>& target,
+                                  const RenderOptions& options) {
+    if (!options.backgroundColourErase) {
+        return normalAttribute;
+    }
+    std::array<int, 256> counts{};
+    for (const pc::Cell& cell : target) {
+        if (cell.character == ' ' && !Blinks(cell.attribute)) {
+            ++counts[cell.attribute];
+        }
+    }
+    std::size_t best = normalAttribute;
+    for (std::size_t attribute = 0; attribute < counts.size(); ++attribute) {
+        if (counts[attribute] > counts[best]) {
+            best = attribute;
+        }
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+// A repaint costs at least this much more than the cells it writes; a diff shorter than
+// this cannot lose to one.
+constexpr std::size_t repaintOverhead = 7;
+
+}  // namespace
+
+void Invalidate(TerminalModel& model) {
+    model.cellsKnown = false;
+    model.cells.clear();
+    model.penKnown = false;
+    model.cursorKnown = false;
+    model.cursorVisibilityKnown = false;
+}
+
+void ResizeModel(TerminalModel& model, int columns, int rows) {
+    model.columns = columns;
+    model.rows = rows;
+    Invalidate(model);
+}
+
+void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions& options,
+                 std::string& out) {
+    const int columns = model.columns;
+    const int rows = model.rows;
+    const int displayRows = display.rows;
+    for (int row = 0; row < displayRows; ++row) {
+        display.rowChanged[static_cast<std::size_t>(row)] = false;
+    }
+    const bool bell = std::exchange(display.bellRang, false);
+    if (columns <= 0 || rows <= 0) {
+        if (bell) {
+            out += '\a';
+        }
+        return;
+    }
+    const auto cellCount = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    if (model.cellsKnown && model.cells.size() != cellCount) {
+        Invalidate(model);
+    }
+
+    // What the terminal should show: the display, clipped, and default blanks around it.
+    std::vector<pc::Cell> target(cellCount, defaultBlank);
+    const int visibleColumns = std::min<int>(columns, display.columns);
+    const int visibleRows = std::min<int>(rows, display.rows);
+    for (int row = 0; row < visibleRows; ++row) {
+        for (int column = 0; column < visibleColumns; ++column) {
+            target[static_cast<std::size_t>(row * columns + column)] =
+                Normalized(display.cells[static_cast<std::size_t>(row * pc::maxColumns + column)]);
+        }
+    }
+    const int cursorColumn = display.cursorColumn;
+    const int cursorRow = display.cursorRow;
+    const bool cursorInside = cursorColumn < columns && cursorRow < rows;
+    const bool cursorVisible = cursorInside && pc::CursorVisible();
+    const bool cursorPlaced =
+        !cursorInside ||
+        (model.cursorKnown && model.cursorColumn == cursorColumn && model.cursorRow == cursorRow);
+    const bool visibilityRight =
+        model.cursorVisibilityKnown && model.cursorVisible == cursorVisible;
+
+    if (model.cellsKnown && cursorPlaced && visibilityRight &&
+        std::ranges::equal(model.cells, target, Same)) {
+        if (bell) {
+            out += '\a';
+        }
+        return;
+    }
+
+    const Pen pen{model.penKnown, model.pen};
+    const Cursor cursor{model.cursorKnown, model.cursorColumn, model.cursorRow};
+    auto paint = [&](Painter& painter) {
+        painter.PaintCells();
+        if (cursorInside) {
+            painter.PlaceCursor(cursorColumn, cursorRow);
+        }
+    };
+    std::optional<Painter> diff;
+    if (model.cellsKnown) {
+        diff.emplace(target, model.cells, columns, options, pen, cursor);
+        paint(*diff);
+    }
+    std::optional<Painter> repaint;
+    if (!diff || diff->Output().size() > repaintOverhead) {
+        repaint.emplace(target, std::vector<pc::Cell>(cellCount), columns, options, pen, cursor);
+        repaint->ClearScreen(CommonBlankAttribute(target, options));
+        paint(*repaint);
+    }
+    Painter& chosen =
+        !diff || (repaint && repaint->Output().size() < diff->Output().size()) ? *repaint : *diff;
+
+    std::string& body = chosen.Output();
+    if (!visibilityRight) {
+        body += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    }
+    if (!body.empty()) {
+        out += beginSynchronized;
+        out += body;
+        out += endSynchronized;
+    }
+    if (bell) {
+        out += '\a';
+    }
+
+    model.cells = std::move(target);
+    model.cellsKnown = true;
+    model.penKnown = chosen.PenState().known;
+    model.pen = chosen.PenState().attribute;
+    model.cursorKnown = chosen.CursorState().known;
+    model.cursorColumn = chosen.CursorState().column;
+    model.cursorRow = chosen.CursorState().row;
+    model.cursorVisibilityKnown = true;
+    model.cursorVisible = cursorVisible;
+}
+
+}  // namespace terminal

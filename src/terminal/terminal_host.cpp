@@ -1,1 +1,373 @@
-// placeholder
+#include "terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/display.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse_driver.h"
+#include "terminal/input_decoder.h"
+#include "terminal/renderer.h"
+#include "terminal/signals.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/tty.h"
+
+namespace terminal {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int guideColumns = 80;
+constexpr int guideRows = 25;
+constexpr auto escapeTimeout = std::chrono::milliseconds(25);
+constexpr auto fenceTimeout = std::chrono::milliseconds(200);
+constexpr int secondsPerDay = 86400;
+
+constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Closes an unfinished sequence (CAN), a synchronized frame, colours and mouse reports,
+// and shows the cursor: what a crash must still put right.
+constexpr std::string_view crashRestore =
+    "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h";
+constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
+
+struct TerminalHost {
+    RenderOptions options;
+    TerminalModel model;
+    InputDecoder decoder;
+    TerminalSize size;
+    bool tooSmall = false;
+    bool mouseReporting = false;
+    bool mouseEverReported = false;
+    bool dropNextEvent = false;  // the tail of a sequence typed before a flush
+    Clock::time_point lastByte;
+    std::int64_t startDay = 0;
+    std::uint64_t lastTicks = 0;
+    int sameTickReadings = 0;
+    std::string frame;
+    std::vector<InputEvent> events;
+};
+
+TerminalHost host;
+
+[[noreturn]] void TerminalGone();
+
+void Write(std::string_view bytes) {
+    if (!WriteAll(bytes)) {
+        TerminalGone();
+    }
+}
+
+bool BigEnough() {
+    return host.size.columns >= guideColumns && host.size.rows >= guideRows;
+}
+
+void ShowSizeNotice() {
+    std::string notice = "\x1b[?2026h\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    if (host.mouseReporting) {
+        notice += mouseOff;
+        host.mouseReporting = false;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "lha-guide needs a %dx%d terminal.\x1b[2;1HThis one is %dx%d: please enlarge it.",
+                  guideColumns, guideRows, host.size.columns, host.size.rows);
+    notice += line;
+    notice += "\x1b[?2026l";
+    Write(notice);
+    Invalidate(host.model);
+}
+
+void LearnSize() {
+    host.size = QuerySize();
+    if (host.size.columns == 0 || host.size.rows == 0) {
+        host.size = {guideColumns, guideRows};  // a terminal that cannot tell its size
+    }
+    ResizeModel(host.model, host.size.columns, host.size.rows);
+    host.tooSmall = !BigEnough();
+    if (host.tooSmall) {
+        ShowSizeNotice();
+    }
+}
+
+void Present() {
+    if (host.tooSmall || tty.gone) {
+        return;
+    }
+    host.frame.clear();
+    const bool wantMouse = pc::MousePointerVisible();
+    if (wantMouse != host.mouseReporting) {
+        host.frame += wantMouse ? mouseOn : mouseOff;
+        host.mouseReporting = wantMouse;
+        host.mouseEverReported = host.mouseEverReported || wantMouse;
+    }
+    RenderFrame(pc::display, host.model, host.options, host.frame);
+    if (!host.frame.empty()) {
+        Write(host.frame);
+    }
+}
+
+// Mouse reports and replies may still be on their way from the terminal when reporting is
+// switched off. The terminal answers a device-attributes request after everything it sent
+// before, so everything up to that answer is read and dropped.
+void DrainInFlightInput() {
+    if (!WriteAll(primaryDeviceAttributes)) {
+        return;
+    }
+    const auto deadline = Clock::now() + fenceTimeout;
+    std::string seen;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return;
+        }
+        pollfd ready{tty.input, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0 || (ready.revents & POLLIN) == 0) {
+            return;
+        }
+        char bytes[256];
+        const ssize_t count = read(tty.input, bytes, sizeof bytes);
+        if (count <= 0) {
+            return;
+        }
+        seen.append(bytes, static_cast<std::size_t>(count));
+        const std::size_t reply = seen.find("\x1b[?");
+        if (reply != std::string::npos && seen.find('c', reply) != std::string::npos) {
+            return;
+        }
+    }
+}
+
+// Everything the host changed, put back.
+void RestoreTerminal() {
+    if (!tty.raw) {
+        return;
+    }
+    if (!tty.gone) {
+        std::string restore;
+        if (host.mouseReporting) {
+            restore += mouseOff;
+            host.mouseReporting = false;
+        }
+        restore += "\x1b[?2026l\x1b[0m\x1b[?25h";
+        WriteAll(restore);
+        if (host.mouseEverReported && !tty.gone) {
+            DrainInFlightInput();
+        }
+    }
+    RestoreModes(true);
+    Invalidate(host.model);
+}
+
+void TerminalGone() {
+    tty.gone = true;
+    RestoreModes(false);
+    DieOf(SIGHUP);
+}
+
+void Resume() {
+    SaveModes();  // what the shell handed back is what the next way out restores
+    EnterRawMode();
+    Invalidate(host.model);
+    host.mouseReporting = false;
+    LearnSize();
+}
+
+void HandleSignals() {
+    const PendingSignals pending = TakePendingSignals();
+    if (pending.terminate != 0) {
+        if (pending.terminate == SIGHUP) {
+            tty.gone = true;  // the terminal hung up: nothing is written to it any more
+        }
+        RestoreTerminal();
+        DieOf(pending.terminate);
+    }
+    if (pending.suspend) {
+        RestoreTerminal();
+        StopSelf();
+        Resume();
+    } else if (pending.resumed) {
+        Resume();
+    } else if (pending.resize) {
+        LearnSize();
+    }
+}
+
+void Deliver() {
+    for (const InputEvent& event : host.events) {
+        if (host.dropNextEvent) {
+            host.dropNextEvent = false;
+            continue;
+        }
+        if (host.tooSmall) {
+            continue;  // keys typed at the size notice mean nothing to the guide
+        }
+        if (event.kind == InputEvent::Kind::keystroke) {
+            pc::KeyboardPush(event.keystroke);
+        } else if (pc::MousePointerVisible()) {
+            pc::MousePushEvent(
+                {static_cast<std::uint16_t>((event.mouse.column - 1) * pc::pixelsPerCell),
+                 static_cast<std::uint16_t>((event.mouse.row - 1) * pc::pixelsPerCell),
+                 event.mouse.leftDown ? pc::leftButton : std::uint16_t{0}});
+        }
+    }
+    host.events.clear();
+}
+
+// Reads what the terminal has sent; false when nothing was there.
+bool ReadInput() {
+    char bytes[4096];
+    const ssize_t count = read(tty.input, bytes, sizeof bytes);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+        TerminalGone();
+    }
+    if (count <= 0) {
+        return false;
+    }
+    host.lastByte = Clock::now();
+    Feed(host.decoder, std::string_view(bytes, static_cast<std::size_t>(count)), host.events);
+    return true;
+}
+
+// Sleeps in the kernel until input or a signal arrives, or the time is up (-1: no limit).
+void WaitOnce(int timeoutMilliseconds) {
+    if (Pending(host.decoder)) {
+        const auto due = host.lastByte + escapeTimeout - Clock::now();
+        const auto left =
+            std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count());
+        timeoutMilliseconds = timeoutMilliseconds < 0
+                                  ? static_cast<int>(left)
+                                  : std::min(timeoutMilliseconds, static_cast<int>(left));
+    }
+    pollfd ready[2] = {{tty.input, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    const int count = poll(ready, 2, timeoutMilliseconds);
+    if (count < 0) {
+        return;  // interrupted: the signal is in the pipe
+    }
+    if ((ready[1].revents & POLLIN) != 0) {
+        HandleSignals();
+    }
+    if ((ready[0].revents & POLLIN) != 0) {
+        ReadInput();
+    } else if ((ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        TerminalGone();
+    }
+    if (Pending(host.decoder) && Clock::now() - host.lastByte >= escapeTimeout) {
+        Timeout(host.decoder, host.events);
+    }
+    Deliver();
+}
+
+void WaitForInput(pc::WaitReason /*reason*/, int timeoutMilliseconds) {
+    HandleSignals();
+    Present();
+    WaitOnce(timeoutMilliseconds);
+    while (host.tooSmall) {
+        WaitOnce(-1);
+        Present();
+    }
+}
+
+void DiscardInput() {
+    // Decode and drop what has already arrived, so a sequence cut by the flush cannot leak.
+    for (;;) {
+        pollfd ready{tty.input, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0 || !ReadInput()) {
+            break;
+        }
+    }
+    host.events.clear();
+    host.dropNextEvent = Pending(host.decoder);
+}
+
+// Local time of day, in ticks of 1/18.2 second, counted on from the day the host started.
+std::uint64_t TicksNow(std::int64_t& day) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    const std::int64_t localSeconds = now.tv_sec + local.tm_gmtoff;
+    day = localSeconds / secondsPerDay;
+    const std::int64_t secondOfDay = localSeconds % secondsPerDay;
+    const double ticks =
+        (static_cast<double>(secondOfDay) + static_cast<double>(now.tv_nsec) / 1e9) *
+        pc::ticksPerDay / secondsPerDay;
+    return std::min<std::uint64_t>(static_cast<std::uint64_t>(ticks), pc::ticksPerDay - 1);
+}
+
+std::uint64_t ReadClock() {
+    std::int64_t day = 0;
+    std::uint64_t ticks = TicksNow(day);
+    std::uint64_t total = static_cast<std::uint64_t>(day - host.startDay) * pc::ticksPerDay + ticks;
+    // A program reading the clock again and again waits for it to move: sleep until the
+    // next tick instead of spinning, taking input meanwhile.
+    if (total == host.lastTicks && ++host.sameTickReadings >= 2) {
+        const double millisecondsPerTick = 1000.0 * secondsPerDay / pc::ticksPerDay;
+        WaitForInput(pc::WaitReason::clockRead, static_cast<int>(millisecondsPerTick) + 1);
+        ticks = TicksNow(day);
+        total = static_cast<std::uint64_t>(day - host.startDay) * pc::ticksPerDay + ticks;
+    }
+    if (total != host.lastTicks) {
+        host.sameTickReadings = 0;
+    }
+    host.lastTicks = total;
+    return total;
+}
+
+void EndProcess(std::uint8_t exitCode) {
+    Present();
+    RestoreTerminal();
+    std::exit(exitCode);
+}
+
+}  // namespace
+
+bool StartTerminalHost() {
+    const char* term = std::getenv("TERM");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !CanAddressCursor(term)) {
+        std::fputs(
+            "lha-guide: needs an interactive terminal (standard input and output a "
+            "terminal, and TERM set to one that can address the cursor)\n",
+            stderr);
+        return false;
+    }
+    tty.input = STDIN_FILENO;
+    tty.output = STDOUT_FILENO;
+    if (!SaveModes() || !InstallSignalHandlers(crashRestore)) {
+        std::fputs("lha-guide: cannot take over this terminal\n", stderr);
+        return false;
+    }
+    host.options.colours = ColourModeFor(std::getenv("COLORTERM"));
+    host.options.backgroundColourErase = HasBackgroundColourErase(term);
+    EnterRawMode();
+
+    const TerminalSize found = QuerySize();
+    const bool fits = found.columns >= guideColumns && found.rows >= guideRows;
+    pc::MachineSetup setup;
+    setup.columns = fits ? std::min(found.columns, pc::maxColumns) : guideColumns;
+    setup.rows = fits ? std::min(found.rows, pc::maxRows) : guideRows;
+    setup.mouseInstalled = true;
+    pc::ResetMachine(setup);
+
+    TicksNow(host.startDay);
+    host.lastTicks = ~std::uint64_t{0};
+    LearnSize();
+    pc::InstallHost({&WaitForInput, &DiscardInput, &ReadClock, &EndProcess});
+    return true;
+}
+
+}  // namespace terminal

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "guide/guide_main.h"
+
+// Sets the menu's style, fills the menu table from the entry table and runs it.
+TopicNumber RunGuideMenu();

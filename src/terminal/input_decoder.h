@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "pc/keyboard.h"
+
+// Turns the bytes a terminal sends into PC BIOS keystrokes and left-button mouse reports.
+// Pure code: the host reads the terminal, feeds the bytes in, and tells the decoder when an
+// escape sequence has been left incomplete for long enough (about 25 ms) to be a key.
+namespace terminal {
+
+// A mouse report in text cells, 1-based, column first.
+struct MouseReport {
+    int column = 0;
+    int row = 0;
+    bool leftDown = false;
+};
+
+struct InputEvent {
+    enum class Kind : std::uint8_t { keystroke, mouse };
+    Kind kind = Kind::keystroke;
+    pc::Keystroke keystroke{};  // when kind is keystroke; never character 0 with scan 0
+    MouseReport mouse{};        // when kind is mouse
+};
+
+// The bytes of an incomplete sequence, kept between Feed calls.
+struct InputDecoder {
+    enum class State : std::uint8_t {
+        ground,         // nothing pending
+        escape,         // ESC
+        csi,            // ESC [ and its parameter and intermediate bytes
+        linuxFunction,  // ESC [ [: the Linux console's F1-F5
+        ss3,            // ESC O and its parameter bytes
+        string,         // ESC ], ESC P or ESC _: swallowed up to BEL or ESC backslash
+        stringEscape,   // ESC inside a string: a backslash ends the string
+        x10Mouse,       // ESC [ M and up to three raw report bytes
+        utf8            // a multi-byte UTF-8 character
+    };
+    static constexpr int bodyCapacity = 32;
+
+    State state = State::ground;
+    // CSI and SS3: the bytes between the introducer and the final byte. Longer sequences are
+    // still consumed to their final byte, then dropped.
+    std::array<char, bodyCapacity> body{};
+    std::uint8_t bodyLength = 0;
+    bool bodyOverflow = false;
+    // Strings: the introducer, and whether anything followed it.
+    char stringIntroducer = 0;
+    bool stringEmpty = true;
+    // X10 mouse report bytes.
+    std::array<std::uint8_t, 3> mouseBytes{};
+    std::uint8_t mouseByteCount = 0;
+    // UTF-8: the code point so far, the continuation bytes still due, the range the next one
+    // must fall in, and whether an ESC came first (Alt with a non-ASCII key: no BIOS code).
+    char32_t codePoint = 0;
+    std::uint8_t continuationsDue = 0;
+    std::uint8_t nextLow = 0x80;
+    std::uint8_t nextHigh = 0xBF;
+    bool altPrefix = false;
+};
+
+// Decode bytes, appending the events they complete to out.
+void Feed(InputDecoder& decoder, std::string_view bytes, std::vector<InputEvent>& out);
+
+// An incomplete sequence waits for more bytes.
+bool Pending(const InputDecoder& decoder);
+
+// No byte came for the timeout while Pending: a lone ESC is the Esc key, ESC [ and ESC O are
+// Alt+[ and Alt+O, ESC P and ESC ] are Alt+P and Alt+]; anything else incomplete is dropped.
+void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out);
+
+// Drop an incomplete sequence, as when the program empties its type-ahead.
+void Discard(InputDecoder& decoder);
+
+}  // namespace terminal
