@@ -14,7 +14,9 @@ constexpr std::uint8_t tab = 9;
 constexpr std::uint8_t lineFeed = 10;
 constexpr std::uint8_t carriageReturn = 13;
 
-void BiosReadCursor() {
+}  // namespace
+
+void SeedCursorFromDisplay() {
     std::uint8_t column = 0;
     std::uint8_t row = 0;
     std::uint8_t start = 0;
@@ -23,6 +25,10 @@ void BiosReadCursor() {
     console.cursorColumn = static_cast<std::uint16_t>(column + 1);
     console.cursorRow = static_cast<std::uint16_t>(row + 1);
 }
+
+namespace {
+
+void BiosReadCursor() { SeedCursorFromDisplay(); }
 
 void BiosTeletype(std::uint8_t character) {
     pc::VideoTeletype(character);

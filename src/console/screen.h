@@ -6,6 +6,8 @@
 // and the end of an output statement. Coordinates are 1-based, column first; only the low
 // byte of a colour or coordinate counts.
 
+// Copies the display's cursor position into the console's bookkeeping.
+void SeedCursorFromDisplay();
 void DetectScreen();
 void UseBiosOutput();
 
