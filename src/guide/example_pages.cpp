@@ -6,6 +6,7 @@
 // labels read from the last part of the command (top) to the first (bottom).
 
 #include <array>
+#include <cstddef>
 
 #include "guide/cp437_literal.h"
 #include "guide/topic_pages.h"
@@ -204,9 +205,9 @@ constexpr const char* const selfExtractingPage[] = {
 // clang-format on
 
 constexpr std::array<PageLines, 9> examplePages = {
-    compressOneFilePage,  addingFilesPage,      deletingFilesPage,
-    extractingFilePage,   listingArchivePage,   movingFilesPage,
-    printingTextFilePage, testingArchivePage,   selfExtractingPage,
+    compressOneFilePage,  addingFilesPage,    deletingFilesPage,
+    extractingFilePage,   listingArchivePage, movingFilesPage,
+    printingTextFilePage, testingArchivePage, selfExtractingPage,
 };
 
 constexpr int firstExampleTopic = 5;

@@ -3,6 +3,7 @@
 // row. Every line starts in yellow on blue.
 
 #include <array>
+#include <cstddef>
 
 #include "guide/cp437_literal.h"
 #include "guide/topic_pages.h"

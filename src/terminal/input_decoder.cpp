@@ -55,7 +55,7 @@ constexpr ExtendedKey keyPageUp{0x49, 0, 0x84, 0x99};
 constexpr ExtendedKey keyPageDown{0x51, 0, 0x76, 0xA1};
 constexpr ExtendedKey keyInsert{0x52, 0, 0x92, 0xA2};
 constexpr ExtendedKey keyDelete{0x53, 0, 0x93, 0xA3};
-// Tab as terminals send it with modifiers: Shift is always part of it.
+// Shift+Tab, CSI Z, which terminals also send with more modifiers as CSI 1;m Z.
 constexpr ExtendedKey keyBackTab{0x0F, 0x0F, 0x94, 0xA5};
 constexpr std::array<ExtendedKey, 12> functionKeys = {{
     {0x3B, 0x54, 0x5E, 0x68},
@@ -314,11 +314,8 @@ std::string_view Body(const InputDecoder& decoder) {
     return {decoder.body.data(), decoder.bodyLength};
 }
 
-void FinishCsi(const InputDecoder& decoder, char final, std::vector<InputEvent>& out) {
-    if (decoder.bodyOverflow) {
-        return;
-    }
-    const std::string_view body = Body(decoder);
+// CSI, its body (parameter and intermediate bytes), and the final byte.
+void FinishCsi(std::string_view body, char final, std::vector<InputEvent>& out) {
     if (!body.empty() && body.front() == '<') {
         if (final == 'M' || final == 'm') {
             FinishSgrMouse(body.substr(1), final == 'm', out);
@@ -366,14 +363,26 @@ void FinishCsi(const InputDecoder& decoder, char final, std::vector<InputEvent>&
         return;
     }
     const std::optional<unsigned> modifiers = LetterModifiers(*parameters);
-    // A cursor position report, CSI row ; column R, looks like a modified F3. xterm never
-    // sends F3 with modifier 1, so at least a report of the top left corner is told apart.
+    // A cursor position report, CSI row ; column R, looks like a modified F3 when the row is
+    // 1. xterm never sends modifier 1, so column 1 at least is told apart as a report.
     if (final == 'R' && count == 2 && modifiers == 0U) {
         return;
     }
     if (modifiers) {
         PushExtended(out, LetterKey(final), *modifiers);
     }
+}
+
+// rxvt sends Shift with Home, Ins, F11 and the like as CSI n $. Elsewhere '$' is an
+// intermediate byte, so such a sequence is a key only when no final byte follows.
+bool RxvtShiftPending(const InputDecoder& decoder) {
+    const std::string_view body = Body(decoder);
+    return !decoder.bodyOverflow && body.size() >= 2 && body.back() == '$' &&
+           body.find_first_not_of("0123456789") == body.size() - 1;
+}
+
+void FinishRxvtShift(const InputDecoder& decoder, std::vector<InputEvent>& out) {
+    FinishCsi(Body(decoder).substr(0, decoder.bodyLength - 1U), '$', out);
 }
 
 void FinishSs3(const InputDecoder& decoder, char final, std::vector<InputEvent>& out) {
@@ -429,9 +438,9 @@ void AppendBody(InputDecoder& decoder, std::uint8_t byte) {
     }
 }
 
-// A lead byte begins a character; anything else (a stray continuation byte, C0, C1, F5-FF)
-// is dropped. The ranges of the first continuation byte exclude overlong forms, surrogates
-// and code points beyond U+10FFFF.
+// A lead byte begins a character; anything else (a continuation byte, the overlong leads C0
+// and C1, F5 to FF) is dropped. The ranges of the first continuation byte exclude overlong forms,
+// surrogates and code points beyond U+10FFFF.
 void BeginUtf8(InputDecoder& decoder, std::uint8_t byte, bool altPrefix) {
     decoder.altPrefix = altPrefix;
     decoder.nextLow = 0x80;
@@ -455,7 +464,9 @@ void BeginUtf8(InputDecoder& decoder, std::uint8_t byte, bool altPrefix) {
     decoder.state = State::utf8;
 }
 
-bool IsControl(std::uint8_t byte) { return byte < 0x20 || byte == del; }
+bool IsControl(std::uint8_t byte) {
+    return byte < 0x20 || byte == del;
+}
 
 void StepGround(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out) {
     if (byte == esc) {
@@ -512,19 +523,14 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
             return true;
         case State::csi:
             if (IsControl(byte) || byte >= 0x80) {
+                if (RxvtShiftPending(decoder)) {
+                    FinishRxvtShift(decoder, out);
+                }
                 decoder.state = State::ground;
                 return false;
             }
             if (byte < 0x40) {
-                // rxvt's Shift keys end in '$', which is otherwise an intermediate byte.
-                const std::string_view body = Body(decoder);
-                if (byte == '$' && !body.empty() && !decoder.bodyOverflow &&
-                    body.find_first_not_of("0123456789") == std::string_view::npos) {
-                    decoder.state = State::ground;
-                    FinishCsi(decoder, '$', out);
-                } else {
-                    AppendBody(decoder, byte);
-                }
+                AppendBody(decoder, byte);
                 return true;
             }
             decoder.state = State::ground;
@@ -533,8 +539,8 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
             } else if (decoder.bodyLength == 0 && byte == 'M') {
                 decoder.state = State::x10Mouse;
                 decoder.mouseByteCount = 0;
-            } else {
-                FinishCsi(decoder, static_cast<char>(byte), out);
+            } else if (!decoder.bodyOverflow) {
+                FinishCsi(Body(decoder), static_cast<char>(byte), out);
             }
             return true;
         case State::linuxFunction:
@@ -610,7 +616,9 @@ void Feed(InputDecoder& decoder, std::string_view bytes, std::vector<InputEvent>
     }
 }
 
-bool Pending(const InputDecoder& decoder) { return decoder.state != State::ground; }
+bool Pending(const InputDecoder& decoder) {
+    return decoder.state != State::ground;
+}
 
 void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {
     switch (decoder.state) {
@@ -621,6 +629,8 @@ void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {
         case State::csi:
             if (decoder.bodyLength == 0) {
                 PushKey(out, 0, AltScan('['));
+            } else if (RxvtShiftPending(decoder)) {
+                FinishRxvtShift(decoder, out);
             }
             break;
         case State::ss3:
@@ -639,6 +649,8 @@ void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {
     Discard(decoder);
 }
 
-void Discard(InputDecoder& decoder) { decoder = InputDecoder{}; }
+void Discard(InputDecoder& decoder) {
+    decoder = InputDecoder{};
+}
 
 }  // namespace terminal

@@ -69,7 +69,8 @@ void Feed(InputDecoder& decoder, std::string_view bytes, std::vector<InputEvent>
 bool Pending(const InputDecoder& decoder);
 
 // No byte came for the timeout while Pending: a lone ESC is the Esc key, ESC [ and ESC O are
-// Alt+[ and Alt+O, ESC P and ESC ] are Alt+P and Alt+]; anything else incomplete is dropped.
+// Alt+[ and Alt+O, ESC P and ESC ] are Alt+P and Alt+], rxvt's CSI n $ is its Shift key;
+// anything else incomplete is dropped.
 void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out);
 
 // Drop an incomplete sequence, as when the program empties its type-ahead.

@@ -52,7 +52,6 @@ struct TerminalHost {
     bool tooSmall = false;
     bool mouseReporting = false;
     bool mouseEverReported = false;
-    bool dropNextEvent = false;  // the tail of a sequence typed before a flush
     Clock::time_point lastByte;
     std::int64_t startDay = 0;
     std::uint64_t lastTicks = 0;
@@ -101,6 +100,16 @@ void LearnSize() {
     if (host.tooSmall) {
         ShowSizeNotice();
     }
+}
+
+// Milliseconds until an incomplete escape sequence counts as keys, or 0.
+int EscapeMillisecondsLeft() {
+    if (!Pending(host.decoder)) {
+        return 0;
+    }
+    const auto due = host.lastByte + escapeTimeout - Clock::now();
+    return static_cast<int>(
+        std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
 }
 
 void Present() {
@@ -180,7 +189,11 @@ void TerminalGone() {
 }
 
 void Resume() {
-    SaveModes();  // what the shell handed back is what the next way out restores
+    // After our own restore the shell's modes are the ones to hand back next time; after a
+    // stop we did not see coming, the modes found at the start still are.
+    if (!tty.raw) {
+        SaveModes();
+    }
     EnterRawMode();
     Invalidate(host.model);
     host.mouseReporting = false;
@@ -209,10 +222,6 @@ void HandleSignals() {
 
 void Deliver() {
     for (const InputEvent& event : host.events) {
-        if (host.dropNextEvent) {
-            host.dropNextEvent = false;
-            continue;
-        }
         if (host.tooSmall) {
             continue;  // keys typed at the size notice mean nothing to the guide
         }
@@ -283,15 +292,17 @@ void WaitForInput(pc::WaitReason /*reason*/, int timeoutMilliseconds) {
 }
 
 void DiscardInput() {
-    // Decode and drop what has already arrived, so a sequence cut by the flush cannot leak.
+    // Decode and drop what has already arrived, and the rest of a sequence cut short by
+    // the flush, so that no part of it can turn up later as keys.
     for (;;) {
         pollfd ready{tty.input, POLLIN, 0};
-        if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0 || !ReadInput()) {
+        if (poll(&ready, 1, EscapeMillisecondsLeft()) <= 0 || (ready.revents & POLLIN) == 0 ||
+            !ReadInput()) {
             break;
         }
     }
+    Discard(host.decoder);
     host.events.clear();
-    host.dropNextEvent = Pending(host.decoder);
 }
 
 // Local time of day, in ticks of 1/18.2 second, counted on from the day the host started.

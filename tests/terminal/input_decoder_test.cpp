@@ -1,0 +1,384 @@
+#include "terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using terminal::InputDecoder;
+using terminal::InputEvent;
+using namespace std::string_literals;
+
+// Events as text: "00/48" is character and scan code, "'a'" a printable key and "82" a
+// code page 437 key (the program uses only the character of those), "down@10,5" a report.
+std::string Describe(const std::vector<InputEvent>& events) {
+    std::string text;
+    for (const InputEvent& event : events) {
+        char token[32];
+        const pc::Keystroke key = event.keystroke;
+        if (event.kind == InputEvent::Kind::mouse) {
+            std::snprintf(token, sizeof token, "%s@%d,%d", event.mouse.leftDown ? "down" : "up",
+                          event.mouse.column, event.mouse.row);
+        } else if (key.character >= 0x20 && key.character < 0x7F) {
+            std::snprintf(token, sizeof token, "'%c'", key.character);
+        } else if (key.character >= 0x80) {
+            std::snprintf(token, sizeof token, "%02X", key.character);
+        } else {
+            std::snprintf(token, sizeof token, "%02X/%02X", key.character, key.scan);
+        }
+        text += (text.empty() ? "" : " ") + std::string(token);
+    }
+    return text;
+}
+
+struct Result {
+    std::string events;
+    bool pending = false;
+};
+
+// Feeds the segments in turn with a Timeout between consecutive ones, and cuts the stream
+// into separate Feed calls at the given positions (ascending, counted over all segments).
+Result Decode(const std::vector<std::string>& segments, const std::vector<std::size_t>& cuts) {
+    InputDecoder decoder;
+    std::vector<InputEvent> events;
+    std::size_t offset = 0;
+    auto cut = cuts.begin();
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (i > 0) {
+            terminal::Timeout(decoder, events);
+        }
+        const std::string_view segment = segments[i];
+        std::size_t done = 0;
+        for (; cut != cuts.end() && *cut < offset + segment.size(); ++cut) {
+            terminal::Feed(decoder, segment.substr(done, *cut - offset - done), events);
+            done = *cut - offset;
+        }
+        terminal::Feed(decoder, segment.substr(done), events);
+        offset += segment.size();
+    }
+    return {Describe(events), terminal::Pending(decoder)};
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> segments;  // a Timeout comes between consecutive segments
+    std::string expected;
+    bool pending = false;
+};
+
+const std::vector<Case> cases = {
+    // Ordinary keys and control characters.
+    {"printable", {"aZ~ 5"}, "'a' 'Z' '~' ' ' '5'"},
+    {"Enter, Ctrl+Enter, Tab", {"\r\n\t"}, "0D/1C 0A/1C 09/0F"},
+    {"Backspace as DEL and BS", {"\177\010"}, "08/0E 08/0E"},
+    {"Ctrl+letters", {"\001\032\003"}, "01/1E 1A/2C 03/2E"},
+    {"Ctrl+Space", {"\0"s}, "00/03"},
+    // UTF-8 to code page 437; characters it lacks and invalid bytes are dropped.
+    {"code page 437 characters",
+     {"\xc3\xa9\xe2\x96\x91\xc2\xa0\xc2\xb7\xe2\x88\x99"},
+     "82 B0 FF FA F9"},
+    {"characters outside code page 437", {"\xe2\x82\xac\xf0\x9f\x98\x80\xe2\x98\xba"}, ""},
+    {"invalid UTF-8", {"\x80\xc0\xaf\xed\xa0\x80\xf5\xff"}, ""},
+    {"truncated UTF-8 then ASCII", {"\xc3x\xe2\x96y"}, "'x' 'y'"},
+    {"incomplete UTF-8 waits", {"\xe2\x96"}, "", true},
+    {"incomplete UTF-8 at the timeout", {"\xe2\x96", "x"}, "'x'"},
+    // Esc, and Esc followed by a key within the timeout: Alt.
+    {"Esc alone waits", {"\033"}, "", true},
+    {"Esc at the timeout", {"\033", ""}, "1B/01"},
+    {"Esc, timeout, then text", {"\033", "[A"}, "1B/01 '[' 'A'"},
+    {"Esc Esc", {"\033\033", ""}, "1B/01 1B/01"},
+    {"Esc then an arrow", {"\033\033[A"}, "1B/01 00/48"},
+    {"Alt+letters, either case", {"\033q\033Q\033p\033m\033z"}, "00/10 00/10 00/19 00/32 00/2C"},
+    {"Alt+digits, minus, equals", {"\0331\0339\0330\033-\033="}, "00/78 00/80 00/81 00/82 00/83"},
+    {"Alt+punctuation with BIOS codes",
+     {"\033;\033'\033`\033\\\033,\033.\033/"},
+     "00/27 00/28 00/29 00/2B 00/33 00/34 00/35"},
+    {"Alt+punctuation without", {"\033!\033{\033 \033~"}, ""},
+    {"Esc Tab is Shift+Tab", {"\033\t"}, "00/0F"},
+    {"Alt+Enter, Alt+Backspace", {"\033\r\033\177\033\010"}, "00/1C 00/0E 00/0E"},
+    {"Esc then a non-ASCII key", {"\033\xc3\xa9x"}, "'x'"},
+    {"Esc [ and Esc O at the timeout", {"\033[", "\033O", ""}, "00/1A 00/18"},
+    {"Esc P and Esc ] at the timeout", {"\033P", "\033]", "\033_", ""}, "00/19 00/1B"},
+    {"incomplete sequences at the timeout",
+     {"\033[1;", "\033O5", "\033]0;t", "\033[M!", "x"},
+     "'x'"},
+    // Extended keys in their common encodings.
+    {"CSI cursor keys",
+     {"\033[A\033[B\033[C\033[D\033[H\033[F"},
+     "00/48 00/50 00/4D 00/4B 00/47 00/4F"},
+    {"SS3 cursor keys",
+     {"\033OA\033OB\033OC\033OD\033OH\033OF"},
+     "00/48 00/50 00/4D 00/4B 00/47 00/4F"},
+    {"F1-F4 as SS3 and CSI",
+     {"\033OP\033OQ\033OR\033OS\033[P\033[S"},
+     "00/3B 00/3C 00/3D 00/3E 00/3B 00/3E"},
+    {"CSI n ~ editing keys",
+     {"\033[1~\033[2~\033[3~\033[4~\033[5~\033[6~\033[7~\033[8~"},
+     "00/47 00/52 00/53 00/4F 00/49 00/51 00/47 00/4F"},
+    {"CSI n ~ function keys",
+     {"\033[11~\033[15~\033[17~\033[21~\033[23~\033[24~"},
+     "00/3B 00/3F 00/40 00/44 00/85 00/86"},
+    {"CSI n ~ without a key", {"\033[9~\033[16~\033[22~\033[25~\033[~"}, ""},
+    {"Linux console F1-F5",
+     {"\033[[A\033[[B\033[[C\033[[D\033[[E\033[[Z"},
+     "00/3B 00/3C 00/3D 00/3E 00/3F"},
+    {"Shift+Tab", {"\033[Z"}, "00/0F"},
+    {"keypad application keys", {"\033OM\033Oj\033Oo\033Op\033Oy"}, "0D/1C '*' '/' '0' '9'"},
+    // xterm modifiers: Alt before Ctrl before Shift, where the BIOS has a code.
+    {"modified arrows",
+     {"\033[1;5A\033[1;3B\033[1;2C\033[1;7D\033[1;9H\033[;5F"},
+     "00/8D 00/A0 00/4D 00/9B 00/97 00/75"},
+    {"modified ~ keys",
+     {"\033[5;5~\033[3;3~\033[2;2~\033[15;2~\033[15;6~\033[24;3~\033[11;8~"},
+     "00/84 00/A3 00/52 00/58 00/62 00/8C 00/68"},
+    {"modified F1-F4", {"\033[1;2P\033[1;5Q\033[1;3S\033[1;5R"}, "00/54 00/5F 00/6B 00/60"},
+    {"modified Tab", {"\033[1;5Z\033[1;3Z\033[1;2Z"}, "00/94 00/A5 00/0F"},
+    {"SS3 with modifiers", {"\033O5A\033O1;5B\033O2P\033O3S"}, "00/8D 00/91 00/54 00/6B"},
+    {"lock-key modifier bits ignored", {"\033[1;69A"}, "00/8D"},
+    // rxvt forms.
+    {"rxvt Ctrl, Ctrl+Shift", {"\033[5^\033[11^\033[13@\033[2^"}, "00/84 00/5E 00/60 00/92"},
+    {"rxvt Shift ends at the next sequence",
+     {"\033[23$\033[24$\033[2$\r"},
+     "00/87 00/88 00/52 0D/1C"},
+    {"rxvt Shift at the timeout", {"\033[12$", ""}, "00/55"},
+    {"rxvt Shift+arrows, Ctrl+arrows",
+     {"\033[a\033[d\033Oa\033Ob\033Oc\033Od"},
+     "00/48 00/4B 00/8D 00/91 00/74 00/73"},
+    // Mouse, SGR.
+    {"left press, drag, release",
+     {"\033[<0;10;5M\033[<32;11;5M\033[<0;11;5m"},
+     "down@10,5 down@11,5 up@11,5"},
+    {"modifier bits ignored",
+     {"\033[<16;3;4M\033[<4;3;4m\033[<40;3;5M"},
+     "down@3,4 up@3,4 down@3,5"},
+    {"large coordinates", {"\033[<0;300;100M"}, "down@300,100"},
+    {"other buttons, wheel, bare motion",
+     {"\033[<1;1;1M\033[<2;1;1M\033[<2;1;1m\033[<64;1;1M\033[<65;1;1M\033[<35;1;1M"
+      "\033[<34;1;1M\033[<128;1;1M\033[<129;1;1m"},
+     ""},
+    {"malformed SGR reports",
+     {"\033[<0;10M\033[<0;0;5M\033[<;1;1M\033[<0;1;1;1M\033[<0;1:2;1M\033[<0;1;1X\033[0;1;1M"},
+     ""},
+    // Mouse, X10: raw bytes are never keys.
+    {"X10 press, drag, release", {"\033[M *+\033[M@+,\033[M#+,"}, "down@10,11 down@11,12 up@11,12"},
+    {"X10 other buttons and bad bytes", {"\033[M!!!\033[Ma!!\033[M\033[A\033[M   "}, ""},
+    {"X10 report bytes that look like keys", {"\033[M\033\033\033x"}, "'x'"},
+    // Unknown and malformed sequences are swallowed whole.
+    {"focus, reports, paste markers",
+     {"\033[I\033[O\033[12;40R\033[1;1R\033[?62;22c\033[>0;95;0c\033[200~hi\033[201~"},
+     "'h' 'i'"},
+    {"unknown finals, intermediates, sub-parameters",
+     {"\033[5X\033[1;5;7A\033[1:5A\033[2 q\033[?1;2$y\033[2$a\033[=A\033[1;0A"},
+     ""},
+    {"unknown SS3", {"\033OZ\033O \033O1;2;3A\033O?A"}, ""},
+    {"OSC ended by BEL or ST", {"\033]11;rgb:0000/0000/0000\007\033]0;title\033\\x"}, "'x'"},
+    {"DCS and APC", {"\033P1$r0m\033\\\033_Gi=1;OK\033\\\033PA\rB\007y"}, "'y'"},
+    {"string cancelled by CAN or SUB", {"\033]0;ab\030c\033Pxy\032d"}, "'c' 'd'"},
+    {"Esc inside a string begins a sequence", {"\033]0;ab\033[A"}, "00/48"},
+    {"unterminated string waits", {"\033]0;abc"}, "", true},
+    {"over-long parameters", {"\033[3;"s + std::string(300, '1') + "~x"}, "'x'"},
+    // A control byte ends a sequence and counts as itself.
+    {"control byte inside CSI",
+     {"\033[1;\rA\033[2\033[B\033O\tC\033[[\nD"},
+     "0D/1C 'A' 00/50 09/0F 'C' 0A/1C 'D'"},
+    {"DEL inside CSI", {"\033[5\177"}, "08/0E"},
+};
+
+TEST(InputDecoder, DecodesEachCaseWholeAndAtEverySplit) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result whole = Decode(c.segments, {});
+        EXPECT_EQ(whole.events, c.expected);
+        EXPECT_EQ(whole.pending, c.pending);
+
+        std::size_t total = 0;
+        for (const std::string& segment : c.segments) {
+            total += segment.size();
+        }
+        std::vector<std::size_t> everyByte;
+        for (std::size_t at = 1; at < total; ++at) {
+            SCOPED_TRACE("split at " + std::to_string(at));
+            const Result split = Decode(c.segments, {at});
+            EXPECT_EQ(split.events, whole.events);
+            EXPECT_EQ(split.pending, whole.pending);
+            everyByte.push_back(at);
+        }
+        EXPECT_EQ(Decode(c.segments, everyByte).events, whole.events) << "byte by byte";
+    }
+}
+
+TEST(InputDecoder, DiscardDropsTheIncompleteSequence) {
+    InputDecoder decoder;
+    std::vector<InputEvent> events;
+    terminal::Feed(decoder, "\033[1;5", events);
+    ASSERT_TRUE(terminal::Pending(decoder));
+    terminal::Discard(decoder);
+    EXPECT_FALSE(terminal::Pending(decoder));
+    terminal::Feed(decoder, "A", events);
+    EXPECT_EQ(Describe(events), "'A'");
+}
+
+// Random streams, fixed seeds.
+
+std::uint8_t RandomByte(std::mt19937& random, int low, int high) {
+    return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(low, high)(random));
+}
+
+bool Chance(std::mt19937& random, int percent) {
+    return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+}
+
+// One escape sequence, well framed but with random content; none of them is a printable key
+// (SS3 j to y, the keypad characters, are left out).
+std::string RandomSequence(std::mt19937& random) {
+    std::string text;
+    switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        case 0: {
+            text = "\033[";
+            const int parameterBytes = std::uniform_int_distribution<int>(0, 40)(random);
+            for (int i = 0; i < parameterBytes; ++i) {
+                text += static_cast<char>(Chance(random, 70) ? RandomByte(random, '0', ';')
+                                                             : RandomByte(random, 0x30, 0x3F));
+            }
+            const int intermediates = Chance(random, 80) ? 0 : RandomByte(random, 1, 2);
+            for (int i = 0; i < intermediates; ++i) {
+                text += static_cast<char>(RandomByte(random, 0x20, 0x2F));
+            }
+            text += static_cast<char>(RandomByte(random, 0x40, 0x7E));
+            if (text == "\033[[") {
+                text += static_cast<char>(RandomByte(random, 0x20, 0x7E));
+            } else if (text == "\033[M") {
+                for (int i = 0; i < 3; ++i) {
+                    text += static_cast<char>(RandomByte(random, 0, 255));
+                }
+            }
+            break;
+        }
+        case 1: {
+            text = "\033O";
+            const int parameterBytes = std::uniform_int_distribution<int>(0, 4)(random);
+            for (int i = 0; i < parameterBytes; ++i) {
+                text += static_cast<char>(RandomByte(random, 0x30, 0x3F));
+            }
+            std::uint8_t final = 0;
+            do {
+                final = RandomByte(random, 0x20, 0x7E);
+            } while (final >= 'j' && final <= 'y');
+            text += static_cast<char>(final);
+            break;
+        }
+        case 2: {
+            text = "\033"s + "]P_"[RandomByte(random, 0, 2)];
+            const int contentBytes = std::uniform_int_distribution<int>(0, 30)(random);
+            for (int i = 0; i < contentBytes; ++i) {
+                std::uint8_t byte = 0;
+                do {
+                    byte = RandomByte(random, 1, 255);
+                } while (byte == 0x07 || byte == 0x18 || byte == 0x1A || byte == 0x1B);
+                text += static_cast<char>(byte);
+            }
+            text += Chance(random, 50) ? "\007" : "\033\\";
+            break;
+        }
+        default: {
+            static const std::vector<std::string> valid = {
+                "\033[A",   "\033[1;5C",     "\033OP",        "\033[15;3~",   "\033[[B",
+                "\033[Z",   "\033O5D",       "\033[<0;5;7M",  "\033[<0;5;7m", "\033[M #$",
+                "\033[24^", "\033[3$\033[B", "\033[<35;1;1M", "\033[?1;2c",   "\033[200~"};
+            text = valid[RandomByte(random, 0, static_cast<int>(valid.size() - 1))];
+            break;
+        }
+    }
+    return text;
+}
+
+void ExpectSane(const std::vector<InputEvent>& events) {
+    for (const InputEvent& event : events) {
+        if (event.kind == InputEvent::Kind::mouse) {
+            EXPECT_GE(event.mouse.column, 1);
+            EXPECT_GE(event.mouse.row, 1);
+        } else {
+            EXPECT_FALSE(event.keystroke.character == 0 && event.keystroke.scan == 0);
+        }
+    }
+}
+
+// Feeds the stream in random pieces, with a Timeout after each piece with the given chance.
+std::vector<InputEvent> FeedInPieces(std::mt19937& random, std::string_view stream,
+                                     int timeoutPercent) {
+    InputDecoder decoder;
+    std::vector<InputEvent> events;
+    while (!stream.empty()) {
+        const std::size_t size = std::min<std::size_t>(stream.size(), RandomByte(random, 1, 8));
+        terminal::Feed(decoder, stream.substr(0, size), events);
+        stream.remove_prefix(size);
+        if (Chance(random, timeoutPercent)) {
+            terminal::Timeout(decoder, events);
+            EXPECT_FALSE(terminal::Pending(decoder));
+        }
+    }
+    return events;
+}
+
+TEST(InputDecoder, EscapeSequencesNeverLeakKeys) {
+    std::mt19937 random(20240601);
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        InputDecoder decoder;
+        std::vector<InputEvent> events;
+        std::string stream;
+        const int sequences = RandomByte(random, 1, 12);
+        for (int i = 0; i < sequences; ++i) {
+            const std::string sequence = RandomSequence(random);
+            // Split the sequence anywhere; Timeouts only between sequences.
+            const std::size_t cut = RandomByte(random, 0, static_cast<int>(sequence.size()));
+            terminal::Feed(decoder, std::string_view(sequence).substr(0, cut), events);
+            terminal::Feed(decoder, std::string_view(sequence).substr(cut), events);
+            if (Chance(random, 30)) {
+                terminal::Timeout(decoder, events);
+            }
+            stream += sequence;
+        }
+        terminal::Timeout(decoder, events);
+        ExpectSane(events);
+        for (const InputEvent& event : events) {
+            if (event.kind == InputEvent::Kind::keystroke) {
+                const std::uint8_t character = event.keystroke.character;
+                EXPECT_TRUE(character < 0x20 || character > 0x7E)
+                    << "key '" << static_cast<char>(character) << "' leaked from the stream "
+                    << testing::PrintToString(stream);
+            }
+        }
+    }
+}
+
+TEST(InputDecoder, RandomBytesDecodeAlikeHoweverSplit) {
+    std::mt19937 random(1987);
+    const std::string likely = "\033\033\033[[O;;<0123456789~$^@MmABCDHFPRSZaj\007\\]P_\r\030 x";
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        std::string stream;
+        const int parts = RandomByte(random, 1, 60);
+        for (int i = 0; i < parts; ++i) {
+            const int kind = RandomByte(random, 0, 9);
+            if (kind < 5) {
+                stream += likely[RandomByte(random, 0, static_cast<int>(likely.size() - 1))];
+            } else if (kind < 7) {
+                stream += RandomSequence(random);
+            } else {
+                stream += static_cast<char>(RandomByte(random, 0, 255));
+            }
+        }
+        InputDecoder decoder;
+        std::vector<InputEvent> whole;
+        terminal::Feed(decoder, stream, whole);
+        ExpectSane(whole);
+        EXPECT_EQ(Describe(FeedInPieces(random, stream, 0)), Describe(whole))
+            << testing::PrintToString(stream);
+        ExpectSane(FeedInPieces(random, stream, 20));
+    }
+}
+
+}  // namespace
