@@ -12,7 +12,9 @@ struct Colours {
     std::uint8_t background;
 };
 
-Colours CurrentColours() { return {console.currentForeground, console.currentBackground}; }
+Colours CurrentColours() {
+    return {console.currentForeground, console.currentBackground};
+}
 
 void SetColours(Colours colours) {
     console.currentForeground = colours.foreground;
@@ -59,8 +61,7 @@ void FrameBox(std::uint16_t style, std::uint16_t foreground, std::uint16_t backg
     const Colours saved = CurrentColours();
     const Colours box{FrameForeground(static_cast<std::uint8_t>(foreground)),
                       static_cast<std::uint8_t>(background)};
-    const BoxLines& lines =
-        (style & 0xFF) == singleLineStyle ? boxChars.singleLines : boxChars.doubleLines;
+    const BoxLines& lines = style == singleLineStyle ? boxChars.singleLines : boxChars.doubleLines;
     const int left = column & 0xFF;
     const int top = row & 0xFF;
     const int right = left + (width & 0xFF) - 1;

@@ -155,23 +155,26 @@ KeyCode FoldCase(KeyCode key) {
     return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 'a' + 'A') : key;
 }
 
-bool SameKey(KeyCode a, KeyCode b) { return FoldCase(a) == FoldCase(b); }
+bool SameKey(KeyCode a, KeyCode b) {
+    return FoldCase(a) == FoldCase(b);
+}
 
 // The character that the text marks as its hot key, or 0 for none.
 KeyCode HotKeyCharacter(const char* text) {
-    if (menuStyle.hotKeyMode == 1) {
+    if (menuStyle.hotKeyMode != 0) {
         return static_cast<std::uint8_t>(text[0]);
     }
     const char* ampersand = std::strchr(text, '&');
     return ampersand == nullptr ? 0 : static_cast<std::uint8_t>(ampersand[1]);
 }
 
+// An extended key has a zero low byte, so it can only ever equal an explicit hot key.
 bool HotKeyMatches(const MenuItem& item, KeyCode key) {
     if (item.hotKey != 0 && SameKey(item.hotKey, key)) {
         return true;
     }
     const KeyCode character = HotKeyCharacter(item.text);
-    return key <= 0xFF && character != 0 && SameKey(character, key);
+    return character != 0 && SameKey(character, key);
 }
 
 // Visits the items after the highlighted one, wrapping; the highlighted item itself comes
@@ -208,9 +211,13 @@ void TrackMouse(Items items) {
     }
 }
 
-void Choose(Items) { selector.end = RunEnd::chosen; }
+void Choose(Items) {
+    selector.end = RunEnd::chosen;
+}
 
-void Escape(Items) { selector.end = RunEnd::escaped; }
+void Escape(Items) {
+    selector.end = RunEnd::escaped;
+}
 
 template <Direction direction>
 void MoveNearest(Items items) {
@@ -228,9 +235,13 @@ void MovePrevious(Items items) {
                                                     items.size()));
 }
 
-void MoveFirst(Items items) { MoveHighlight(items, 0); }
+void MoveFirst(Items items) {
+    MoveHighlight(items, 0);
+}
 
-void MoveLast(Items items) { MoveHighlight(items, static_cast<std::uint16_t>(items.size() - 1u)); }
+void MoveLast(Items items) {
+    MoveHighlight(items, static_cast<std::uint16_t>(items.size() - 1u));
+}
 
 struct KeyAction {
     KeyCode key;

@@ -19,7 +19,9 @@ const InitialValues menuInitialValues{[] {
 constexpr std::uint16_t tableParagraphs = static_cast<std::uint16_t>(
     (menuCapacity * sizeof(MenuItem) + pc::paragraphBytes - 1) / pc::paragraphBytes);
 
-std::uint8_t LowByte(std::uint16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t LowByte(std::uint16_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
 
 }  // namespace
 
@@ -29,12 +31,20 @@ void MenuSetStyle(std::uint16_t itemForeground, std::uint16_t itemBackground,
                   std::uint16_t frameForeground, std::uint16_t frameBackground,
                   std::uint16_t hotKeyChooses, std::uint16_t hotKeyMode, std::uint16_t frameStyle,
                   std::uint16_t shadow) {
-    menuStyle = MenuStyle{LowByte(itemForeground),   LowByte(itemBackground),
-                          LowByte(hotKeyForeground), LowByte(hotKeyBackground),
-                          LowByte(barForeground),    LowByte(barBackground),
-                          LowByte(frameForeground),  LowByte(frameBackground),
-                          LowByte(hotKeyChooses),    LowByte(hotKeyMode),
-                          LowByte(frameStyle),       LowByte(shadow)};
+    menuStyle = MenuStyle{
+        .itemForeground = LowByte(itemForeground),
+        .itemBackground = LowByte(itemBackground),
+        .hotKeyForeground = LowByte(hotKeyForeground),
+        .hotKeyBackground = LowByte(hotKeyBackground),
+        .barForeground = LowByte(barForeground),
+        .barBackground = LowByte(barBackground),
+        .frameForeground = LowByte(frameForeground),
+        .frameBackground = LowByte(frameBackground),
+        .hotKeyChooses = LowByte(hotKeyChooses),
+        .hotKeyMode = LowByte(hotKeyMode),
+        .frameStyle = LowByte(frameStyle),
+        .shadow = LowByte(shadow),
+    };
 }
 
 void MenuReset() {

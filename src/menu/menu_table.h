@@ -11,11 +11,11 @@ struct MenuItem {
     const char* text = nullptr;  // NUL-terminated, code page 437; owned by the caller
     std::int16_t column = 0;     // 1-based screen cell of the first character
     std::int16_t row = 0;
-    std::int16_t width = 0;      // cells the item and its highlight bar fill
-    std::uint16_t number = 0;    // position among the items as added, from 1; the run's result
-    std::uint16_t group = 0;     // 0 is the main group, always drawn
-    std::uint16_t hotKey = 0;    // an explicit key code; 0 = none
-    std::int16_t parent = -1;    // drop-down links: never set otherwise, every menu is flat
+    std::int16_t width = 0;    // cells the item and its highlight bar fill
+    std::uint16_t number = 0;  // position among the items as added, from 1; the run's result
+    std::uint16_t group = 0;   // 0 is the main group, always drawn
+    std::uint16_t hotKey = 0;  // an explicit key code; 0 = none
+    std::int16_t parent = -1;  // drop-down links: never set otherwise, every menu is flat
     std::uint8_t dropDown[2] = {0, 0};
     std::uint16_t lastChild = 0;
 };
