@@ -18,7 +18,7 @@ constexpr std::uint8_t normalAttribute = 0x07;
 constexpr std::uint8_t blinkBit = 0x80;
 constexpr pc::Cell defaultBlank{' ', normalAttribute};
 
-// Unchanged cells shorter than this are worth re-writing instead of jumping over them.
+// A gap of up to this many correct cells may be re-written instead of jumped over.
 constexpr int longestGapToRewrite = 10;
 
 constexpr std::string_view beginSynchronized = "\x1b[?2026h";
@@ -27,7 +27,7 @@ constexpr std::string_view endSynchronized = "\x1b[?2026l";
 // ---- Characters ----
 
 struct Glyph {
-    std::array<char, 4> bytes{};
+    std::array<char, 3> bytes{};
     std::size_t length = 0;
 };
 
@@ -42,13 +42,8 @@ constexpr Glyph EncodeUtf8(char32_t code) {
     } else if (c < 0x800) {
         put(0xC0 | (c >> 6));
         put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
+    } else {  // the character set lies within the Basic Multilingual Plane
         put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
         put(0x80 | ((c >> 6) & 0x3F));
         put(0x80 | (c & 0x3F));
     }
@@ -146,10 +141,10 @@ class SgrParameters {
             Number(rgb.red);
             Number(rgb.green);
             Number(rgb.blue);
-        } else if (colour < 8) {
-            Number(base + colour);
         } else {
-            Number(base + 60 + colour - 8);
+            // The PC numbers its colours blue-green-red, ANSI red-green-blue.
+            const int ansi = ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+            Number(base + ((colour & 8) != 0 ? 60 : 0) + ansi);
         }
     }
 
@@ -306,7 +301,7 @@ class Painter {
           pen_(pen),
           cursor_(cursor) {}
 
-    // Clears the screen in the attribute's blank and treats it as so.
+    // Clears the screen to blanks in the attribute, and takes that as what it shows.
     void ClearScreen(std::uint8_t attribute) {
         AppendSgr(out_, pen_, attribute, options_.colours);
         out_ += "\x1b[H\x1b[2J";
@@ -322,7 +317,6 @@ class Painter {
 
     void PlaceCursor(int column, int row) { MoveTo(column, row, std::nullopt); }
 
-    const std::string& Output() const { return out_; }
     std::string& Output() { return out_; }
     Pen PenState() const { return pen_; }
     Cursor CursorState() const { return cursor_; }
