@@ -23,9 +23,9 @@ using ColourMap = std::array<std::uint8_t, 16>;
 
 ColourMap BuildColourMap() {
     ColourMap map{};
-    for (std::uint8_t colour = 0; colour < map.size(); ++colour) {
+    for (std::size_t colour = 0; colour < map.size(); ++colour) {
         if (console.videoMode != monochromeMode || colour == 0) {
-            map[colour] = colour;
+            map[colour] = static_cast<std::uint8_t>(colour);
         } else {
             map[colour] = colour <= 8 ? grey : brightWhite;
         }

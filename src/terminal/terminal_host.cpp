@@ -203,9 +203,8 @@ void Resume() {
 void HandleSignals() {
     const PendingSignals pending = TakePendingSignals();
     if (pending.terminate != 0) {
-        if (pending.terminate == SIGHUP) {
-            tty.gone = true;  // the terminal hung up: nothing is written to it any more
-        }
+        // Even after SIGHUP the terminal may still be there (a kill): restore it anyway; on a
+        // real hang-up the writes simply fail.
         RestoreTerminal();
         DieOf(pending.terminate);
     }

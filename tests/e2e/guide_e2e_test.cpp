@@ -1,0 +1,595 @@
+// The guide as a user meets it: the real program in a real terminal (tmux), driven by keys,
+// mouse reports and signals, and checked by what the terminal shows and keeps afterwards.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+#include "gtest/gtest.h"
+
+extern char** environ;
+
+namespace {
+
+using e2e::Screen;
+using e2e::TmuxSession;
+
+constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
+constexpr const char* exitRecorder = EXIT_RECORDER_PROGRAM;
+constexpr const char* dashProgram = DASH_PROGRAM;  // empty when there is none
+
+// The PC's colour numbers, as the guide chooses them.
+enum PcColour : int {
+    black = 0,
+    blue = 1,
+    magenta = 5,
+    lightGrey = 7,
+    brightCyan = 11,
+    brightMagenta = 13,
+    yellow = 14,
+    brightWhite = 15,
+    unchecked = -1,  // the foreground of a blank cell: no colour shows
+};
+
+constexpr std::array<std::string_view, 14> menuEntries = {
+    " Introduction to LHA.",
+    " General Format (Syntax)",
+    " The Commands",
+    " Option Switches",
+    " To compress one file",
+    " Adding files to archive",
+    " Deleting files from an archive",
+    " Extracting a file from an archive",
+    " Listing or Viewing a file from an archive",
+    " Move a file(s) to an archive",
+    " Display or Print a text file in an archive",
+    " Test the integrity of an archive",
+    " Self-Extracting files SFX",
+    " Quit",
+};
+constexpr int menuLeft = 28;  // the frame's left edge; the items start one column on
+constexpr int menuRight = 72;
+constexpr int firstItemRow = 4;
+constexpr int menuWidth = menuRight - menuLeft - 1;
+
+constexpr std::string_view prompt = " Press Space Bar To Go back to Menu!";
+constexpr std::string_view deletingHeading =
+    "    DELETING a file called PAGE.TXT from the archive:";
+constexpr std::string_view extractingHeading =
+    "  EXTRACTING a file called PAGE1.TXT from an archive:";
+constexpr std::string_view listingHeading = "    LISTING or VIEWING the contents of an archive:";
+
+std::string Quote(const std::string& word) {
+    return "'" + word + "'";
+}
+
+// The pane runs the guide under the exit recorder, which writes into the session's directory.
+std::string RecordedGuide(const TmuxSession& session) {
+    return "exec " + Quote(exitRecorder) + " " + Quote(session.Directory().string()) + " " +
+           Quote(guideProgram);
+}
+
+std::string FramedEntry(std::string_view entry) {
+    std::string row = "║" + std::string(entry);
+    row.append(static_cast<std::size_t>(menuWidth) - entry.size(), ' ');
+    return row + "║";
+}
+
+bool ShowsTitleScreen(const Screen& screen) {
+    if (screen.rows.size() < 25 || !screen.ShowsAt(1, 3, "     ░░▄") ||
+        !screen.ShowsAt(1, 10, "     ░░▄   ░░▄") || !screen.ShowsAt(1, 17, "       ░░░░▄") ||
+        !screen.ShowsAt(1, 22, "      ▀▀▀  ▀▀▀") ||
+        !screen.ShowsAt(menuLeft, 2, "     LHA V2.13 COMMAND LINE GUIDE") ||
+        !screen.ShowsAt(menuLeft, 3, "╔") || !screen.ShowsAt(menuRight, 3, "╗") ||
+        !screen.ShowsAt(menuLeft, 18, "╚") || !screen.ShowsAt(menuRight, 18, "╝") ||
+        !screen.ShowsAt(36, 24, " A free guide to LHA v2.13 - pass it on!")) {
+        return false;
+    }
+    for (std::size_t i = 0; i < menuEntries.size(); ++i) {
+        if (!screen.ShowsAt(menuLeft, firstItemRow + static_cast<int>(i),
+                            FramedEntry(menuEntries[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsBlack(int colour) {
+    return colour == 0 || colour == e2e::rgbFlag;  // as an ANSI or as a direct colour
+}
+
+// The row of the highlight bar, told by its black background among the magenta items; 0
+// unless exactly one item has it.
+int BarRow(const Screen& screen) {
+    int found = 0;
+    for (int row = firstItemRow; row < firstItemRow + static_cast<int>(menuEntries.size()); ++row) {
+        if (IsBlack(screen.At(menuLeft + 2, row).background)) {
+            if (found != 0) {
+                return 0;
+            }
+            found = row;
+        }
+    }
+    return found;
+}
+
+auto TitleWithBarOn(int row) {
+    return
+        [row](const Screen& screen) { return ShowsTitleScreen(screen) && BarRow(screen) == row; };
+}
+
+auto Page(std::string_view heading) {
+    return [heading](const Screen& screen) {
+        return screen.Row(2) == heading && screen.Row(25) == prompt;
+    };
+}
+
+std::string MouseModes(const TmuxSession& session) {
+    return session.Display(
+        "#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}#{mouse_sgr_flag}");
+}
+
+constexpr std::string_view menuMouseModes = "0111";  // 1000 then 1002 (which tmux keeps), 1006
+constexpr std::string_view noMouseModes = "0000";
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& test) {
+    return test.param.name;
+}
+
+// Every case table's rows have a name; gtest prints that instead of the row's bytes.
+template <typename Case>
+requires requires(const Case& row) {
+    row.name;
+}
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// ---- Keys ----
+
+TEST(GuideByKeys, TitleScreenMenuAndAPage) {
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen, bar on top"));
+    EXPECT_EQ(MouseModes(session), menuMouseModes);
+
+    ASSERT_TRUE(session.Keys({"Down"}));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow + 1), "the bar one row down"));
+
+    ASSERT_TRUE(session.Keys({"d"}));
+    ASSERT_TRUE(session.WaitFor(Page(deletingHeading), "the Deleting page"));
+    EXPECT_EQ(MouseModes(session), noMouseModes) << "mouse reporting stays on over a page";
+
+    ASSERT_TRUE(session.Keys({"x"}));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen again"));
+    EXPECT_EQ(MouseModes(session), menuMouseModes);
+    EXPECT_FALSE(std::filesystem::exists(session.Directory() / "status"));
+}
+
+// ---- Colours ----
+
+// Where the guide puts which colours, in PC colours.
+struct ColourProbe {
+    const char* what;
+    int column;
+    int row;
+    std::string_view glyph;
+    int foreground;
+    int background;
+};
+
+constexpr std::array<ColourProbe, 9> titleProbes = {{
+    {"title screen", 1, 1, " ", unchecked, blue},
+    {"logo", 6, 3, "░", brightCyan, blue},
+    {"menu title", 33, 2, "L", yellow, blue},
+    {"frame", menuLeft, 3, "╔", lightGrey, magenta},
+    {"bar", 30, 4, "I", yellow, black},
+    {"item", 31, 5, "e", brightWhite, magenta},
+    {"hot key", 30, 5, "G", yellow, magenta},
+    {"credit line", 37, 24, "A", brightMagenta, blue},
+    {"menu shadow", menuRight + 1, 4, " ", unchecked, black},
+}};
+
+constexpr std::array<ColourProbe, 4> pageProbes = {{
+    {"page text", 5, 2, "D", yellow, blue},
+    {"example label", 5, 4, "E", brightMagenta, blue},
+    {"notes label", 5, 12, "N", brightCyan, blue},
+    {"prompt", 2, 25, "P", brightCyan, blue},
+}};
+
+struct ColourCase {
+    const char* name;
+    std::vector<std::string> environment;
+    int (*expected)(int pcColour);
+};
+
+// The 16-colour path: PC colour numbers put blue in bit 0, ANSI ones put red there.
+int AnsiColour(int pcColour) {
+    constexpr std::array<int, 8> ansi = {0, 4, 2, 6, 1, 5, 3, 7};
+    return ansi[static_cast<std::size_t>(pcColour & 7)] + (pcColour & 8);
+}
+
+int VgaColour(int pcColour) {
+    constexpr std::array<int, 16> rgb = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    return e2e::rgbFlag | rgb[static_cast<std::size_t>(pcColour)];
+}
+
+class GuideColours : public testing::TestWithParam<ColourCase> {};
+
+void ExpectColours(const Screen& screen, const ColourProbe& probe, const ColourCase& mode) {
+    const e2e::Cell& cell = screen.At(probe.column, probe.row);
+    EXPECT_EQ(cell.glyph, probe.glyph) << probe.what;
+    if (probe.foreground != unchecked) {
+        EXPECT_EQ(cell.foreground, mode.expected(probe.foreground)) << probe.what << " foreground";
+    }
+    EXPECT_EQ(cell.background, mode.expected(probe.background)) << probe.what << " background";
+}
+
+TEST_P(GuideColours, TitleScreenAndPage) {
+    const ColourCase& mode = GetParam();
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session), {.environment = mode.environment}));
+    const auto title = session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen");
+    ASSERT_TRUE(title);
+    for (const ColourProbe& probe : titleProbes) {
+        ExpectColours(*title, probe, mode);
+    }
+    ASSERT_TRUE(session.Keys({"d"}));
+    const auto page = session.WaitFor(Page(deletingHeading), "the Deleting page");
+    ASSERT_TRUE(page);
+    for (const ColourProbe& probe : pageProbes) {
+        ExpectColours(*page, probe, mode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GuideColours,
+                         testing::Values(ColourCase{"SixteenColours", {}, &AnsiColour},
+                                         ColourCase{
+                                             "DirectColour", {"COLORTERM=truecolor"}, &VgaColour}),
+                         CaseName<ColourCase>);
+
+// ---- Mouse ----
+
+struct MouseCase {
+    const char* name;
+    int pressRow;
+    int releaseRow;  // a drag with the button held leads here first when it differs
+    std::string_view heading;
+};
+
+class GuideByMouse : public testing::TestWithParam<MouseCase> {};
+
+TEST_P(GuideByMouse, ReleaseOnAnItemChoosesIt) {
+    const MouseCase& click = GetParam();
+    constexpr int column = 40;
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
+    ASSERT_EQ(MouseModes(session), menuMouseModes);
+
+    ASSERT_TRUE(session.Bytes(e2e::SgrMouse(0, column, click.pressRow)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(click.pressRow), "the bar under the press"));
+    if (click.releaseRow != click.pressRow) {
+        ASSERT_TRUE(session.Bytes(e2e::SgrMouse(32, column, click.releaseRow)));
+        ASSERT_TRUE(session.WaitFor(TitleWithBarOn(click.releaseRow), "the bar under the drag"));
+    }
+    ASSERT_TRUE(session.Bytes(e2e::SgrMouse(0, column, click.releaseRow, true)));
+    ASSERT_TRUE(session.WaitFor(Page(click.heading), "the chosen page"));
+    EXPECT_EQ(MouseModes(session), noMouseModes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, GuideByMouse,
+                         testing::Values(MouseCase{"Click", 11, 11, extractingHeading},
+                                         MouseCase{"Drag", 5, 12, listingHeading}),
+                         CaseName<MouseCase>);
+
+// ---- Ways out ----
+
+enum class Leaves {
+    blankScreen,  // cleared to the terminal's colours, cursor top-left
+    titleScreen,  // the title screen and menu as they were, cursor on row 25 column 1
+    anything,     // a signal: whatever was last drawn
+};
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> keys;
+    int killSignal;  // sent to the guide's pid instead of keys when not 0
+    std::string status;
+    Leaves leaves;
+};
+
+class GuideExit : public testing::TestWithParam<ExitCase> {};
+
+bool Blank(const Screen& screen) {
+    for (const auto& row : screen.rows) {
+        for (const e2e::Cell& cell : row) {
+            if (cell != e2e::Cell{}) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_P(GuideExit, RestoresTheTerminal) {
+    const ExitCase& exit = GetParam();
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session)));
+    const auto title = session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen");
+    ASSERT_TRUE(title);
+
+    if (exit.killSignal != 0) {
+        const auto pid = session.WaitForFile("pid");
+        ASSERT_TRUE(pid);
+        ASSERT_EQ(kill(std::stoi(*pid), exit.killSignal), 0);
+    } else {
+        ASSERT_TRUE(session.Keys(exit.keys));
+    }
+    const auto status = session.WaitForFile("status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, exit.status + "\n");
+
+    EXPECT_EQ(session.WaitForFile("after"), session.WaitForFile("before")) << "terminal modes";
+    EXPECT_EQ(MouseModes(session), noMouseModes);
+    EXPECT_EQ(session.Display("#{cursor_flag}"), "1") << "cursor visible";
+
+    const auto left = session.Capture();
+    ASSERT_TRUE(left);
+    if (exit.leaves == Leaves::blankScreen) {
+        EXPECT_TRUE(Blank(*left)) << left->Text();
+        EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "0,0");
+    } else if (exit.leaves == Leaves::titleScreen) {
+        EXPECT_TRUE(*left == *title) << left->Text();
+        EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "0,24");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, GuideExit,
+    testing::Values(ExitCase{"EnterOnQuit", {"End", "Enter"}, 0, "exit 0", Leaves::blankScreen},
+                    ExitCase{"HotKeyQ", {"q"}, 0, "exit 0", Leaves::blankScreen},
+                    ExitCase{"HotKeyUpperQ", {"Q"}, 0, "exit 0", Leaves::blankScreen},
+                    ExitCase{"Escape", {"Escape"}, 0, "exit 0", Leaves::titleScreen},
+                    ExitCase{"CtrlC", {"C-c"}, 0, "signal 2", Leaves::anything},
+                    ExitCase{"CtrlBackslash", {"C-\\"}, 0, "signal 3", Leaves::anything},
+                    ExitCase{"KillTerm", {}, SIGTERM, "signal 15", Leaves::anything},
+                    ExitCase{"KillHup", {}, SIGHUP, "signal 1", Leaves::anything}),
+    CaseName<ExitCase>);
+
+// ---- Suspend and resume ----
+
+TEST(GuideJobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
+    if (*dashProgram == '\0') {
+        GTEST_SKIP() << "needs dash: a job-control shell that leaves terminal modes alone";
+    }
+    constexpr std::string_view shellPrompt = "guide-shell$";  // PS1 is this and a space
+    TmuxSession session;
+    ASSERT_TRUE(session.Start("exec " + Quote(dashProgram) + " -i",
+                              {.environment = {"PS1=" + std::string(shellPrompt) + " "}}));
+    ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return screen.Row(1) == shellPrompt; },
+                                "the shell prompt"));
+    ASSERT_TRUE(session.Type("stty -g > before"));
+    const auto before = session.WaitForFile("before");
+    ASSERT_TRUE(before);
+
+    ASSERT_TRUE(session.Type(Quote(guideProgram)));
+    const auto title = session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen");
+    ASSERT_TRUE(title);
+
+    ASSERT_TRUE(session.Keys({"C-z"}));
+    // The title screen cleared the first prompt: a prompt at the start of a row is a new one.
+    ASSERT_TRUE(session.WaitFor(
+        [&](const Screen& screen) {
+            for (int row = 1; row <= static_cast<int>(screen.rows.size()); ++row) {
+                if (screen.Row(row).starts_with(shellPrompt)) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        "the shell prompt after Ctrl-Z"));
+    EXPECT_EQ(MouseModes(session), noMouseModes);
+    EXPECT_EQ(session.Display("#{cursor_flag}"), "1") << "cursor visible";
+    ASSERT_TRUE(session.Type("stty -g > stopped"));
+    EXPECT_EQ(session.WaitForFile("stopped"), before) << "terminal modes while stopped";
+
+    ASSERT_TRUE(session.Type("fg"));
+    ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return screen == *title; },
+                                "the title screen repainted"));
+    EXPECT_EQ(MouseModes(session), menuMouseModes);
+    ASSERT_TRUE(session.Keys({"Down"}));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow + 1), "the bar one row down"));
+
+    ASSERT_TRUE(session.Keys({"q"}));
+    ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return screen.Row(1) == shellPrompt; },
+                                "the shell prompt after Quit"));
+    ASSERT_TRUE(session.Type("echo $? > status; stty -g > after"));
+    EXPECT_EQ(session.WaitForFile("status"), "0\n");
+    EXPECT_EQ(session.WaitForFile("after"), before) << "terminal modes after Quit";
+}
+
+// ---- Terminal size ----
+
+auto SizeNotice(int columns, int rows) {
+    const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+    return [size](const Screen& screen) {
+        return screen.Row(1) == "lha-guide needs a 80x25 terminal." &&
+               screen.Row(2) == "This one is " + size + ": please enlarge it.";
+    };
+}
+
+TEST(GuideTerminalSize, StartsTooSmallThenDrawsTheGuideWhenEnlarged) {
+    TmuxSession session;
+    ASSERT_TRUE(
+        session.Start(RecordedGuide(session), {.columns = 60, .rows = 20, .environment = {}}));
+    ASSERT_TRUE(session.WaitFor(SizeNotice(60, 20), "the size notice"));
+
+    // Quit's hot key, typed at the notice, must mean nothing; a second resize that is still
+    // too small shows the notice again once the key has been read.
+    ASSERT_TRUE(session.Keys({"q"}));
+    ASSERT_TRUE(session.Resize(70, 22));
+    ASSERT_TRUE(session.WaitFor(SizeNotice(70, 22), "the notice with the new size"));
+
+    ASSERT_TRUE(session.Resize(80, 25));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
+    EXPECT_FALSE(std::filesystem::exists(session.Directory() / "status"));
+    ASSERT_TRUE(session.Keys({"d"}));
+    ASSERT_TRUE(session.WaitFor(Page(deletingHeading), "the Deleting page"));
+}
+
+TEST(GuideTerminalSize, ShrunkOverAPageThenEnlargedShowsThePageAgain) {
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
+    ASSERT_TRUE(session.Keys({"d"}));
+    const auto page = session.WaitFor(Page(deletingHeading), "the Deleting page");
+    ASSERT_TRUE(page);
+
+    ASSERT_TRUE(session.Resize(60, 20));
+    ASSERT_TRUE(session.WaitFor(SizeNotice(60, 20), "the size notice"));
+    ASSERT_TRUE(session.Resize(80, 25));
+    ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return screen == *page; },
+                                "the Deleting page repainted"));
+    ASSERT_TRUE(session.Keys({"x"}));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
+}
+
+// ---- Not a terminal ----
+
+struct NoTerminalCase {
+    const char* name;
+    bool stdinIsTerminal;
+    bool stdoutIsTerminal;
+    const char* term;  // nullptr: unset
+};
+
+class GuideWithoutTerminal : public testing::TestWithParam<NoTerminalCase> {};
+
+// Reads what the pseudo-terminal's other end got. A marker written after the program ended
+// comes after all of its output, so no wait for stragglers is needed.
+std::string TerminalOutput(int master, int slave) {
+    constexpr std::string_view marker = "<end of output>";
+    EXPECT_EQ(write(slave, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
+    std::string seen;
+    while (seen.find(marker) == std::string::npos) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(e2e::deadline).count())) <=
+            0) {
+            ADD_FAILURE() << "the marker never arrived";
+            break;
+        }
+        char bytes[4096];
+        const ssize_t count = read(master, bytes, sizeof bytes);
+        if (count <= 0) {
+            break;
+        }
+        seen.append(bytes, static_cast<std::size_t>(count));
+    }
+    return seen.substr(0, seen.find(marker));
+}
+
+TEST_P(GuideWithoutTerminal, SaysSoAndExitsWithOne) {
+    const NoTerminalCase& run = GetParam();
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    std::string directoryName =
+        (std::filesystem::temp_directory_path() / "guide-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(directoryName.data()), nullptr);
+    const std::filesystem::path directory = directoryName;
+    const std::string outPath = (directory / "out").string();
+    const std::string errPath = (directory / "err").string();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (run.stdinIsTerminal) {
+        posix_spawn_file_actions_adddup2(&actions, slave, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    if (run.stdoutIsTerminal) {
+        posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "TERM=", 5) != 0 &&
+            std::strncmp(*variable, "COLORTERM=", 10) != 0) {
+            environment.emplace_back(*variable);
+        }
+    }
+    if (run.term != nullptr) {
+        environment.push_back(std::string("TERM=") + run.term);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = guideProgram;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, guideProgram, &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // It should end at once; never wait for it beyond the deadline.
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + e2e::deadline;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still running at the deadline";
+            break;
+        }
+        usleep(10000);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+
+    std::ifstream errFile(errPath);
+    const std::string err((std::istreambuf_iterator<char>(errFile)),
+                          std::istreambuf_iterator<char>());
+    EXPECT_TRUE(err.starts_with("lha-guide: needs an interactive terminal")) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    if (run.stdoutIsTerminal) {
+        EXPECT_EQ(TerminalOutput(master, slave), "");
+    } else {
+        EXPECT_EQ(std::filesystem::file_size(outPath), 0u);
+    }
+    close(slave);
+    close(master);
+    std::filesystem::remove_all(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GuideWithoutTerminal,
+    testing::Values(NoTerminalCase{"StdoutToAFile", true, false, "xterm-256color"},
+                    NoTerminalCase{"StdinFromDevNull", false, true, "xterm-256color"},
+                    NoTerminalCase{"TermDumb", true, true, "dumb"},
+                    NoTerminalCase{"TermUnset", true, true, nullptr}),
+    CaseName<NoTerminalCase>);
+
+}  // namespace
