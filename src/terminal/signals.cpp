@@ -71,6 +71,11 @@ bool InstallSignalHandlers(std::string_view crashRestore) {
     }
     bool ok = Install(SIGPIPE, SIG_IGN, 0);  // a vanished terminal shows as a failed write
     for (const int signal : notedSignals) {
+        // A signal ignored by whoever started us (nohup, say) stays ignored.
+        struct sigaction found {};
+        if (sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) {
+            continue;
+        }
         ok = Install(signal, NoteSignal, SA_RESTART) && ok;
     }
     for (const int signal : crashSignals) {

@@ -80,9 +80,10 @@ void ShowSizeNotice() {
         notice += mouseOff;
         host.mouseReporting = false;
     }
-    char line[96];
+    char line[128];
     std::snprintf(line, sizeof line,
-                  "lha-guide needs a %dx%d terminal.\x1b[2;1HThis one is %dx%d: please enlarge it.",
+                  "lha-guide needs a terminal of at least %dx%d.\x1b[2;1HThis one is %dx%d: please "
+                  "enlarge it.",
                   guideColumns, guideRows, host.size.columns, host.size.rows);
     notice += line;
     notice += "\x1b[?2026l";

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -429,7 +430,7 @@ TEST(GuideJobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
 auto SizeNotice(int columns, int rows) {
     const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
     return [size](const Screen& screen) {
-        return screen.Row(1) == "lha-guide needs a 80x25 terminal." &&
+        return screen.Row(1) == "lha-guide needs a terminal of at least 80x25." &&
                screen.Row(2) == "This one is " + size + ": please enlarge it.";
     };
 }
@@ -591,5 +592,51 @@ INSTANTIATE_TEST_SUITE_P(
                     NoTerminalCase{"TermDumb", true, true, "dumb"},
                     NoTerminalCase{"TermUnset", true, true, nullptr}),
     CaseName<NoTerminalCase>);
+
+}  // namespace
+
+namespace {
+
+// The terminal goes away under a guide that ignores SIGHUP (as under nohup): its reads fail,
+// and it must end, not spin on them.
+TEST(GuideHangUp, EndsWhenTheTerminalGoesAway) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGHUP, SIG_IGN);
+        setenv("TERM", "xterm-256color", 1);
+        execl(guideProgram, guideProgram, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait for the first whole frame, then hang up.
+    std::string seen;
+    const auto until = std::chrono::steady_clock::now() + e2e::deadline;
+    while (seen.find("\x1b[?2026l") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 100) > 0) {
+            char bytes[4096];
+            const ssize_t count = read(master, bytes, sizeof bytes);
+            if (count <= 0) {
+                break;
+            }
+            seen.append(bytes, static_cast<std::size_t>(count));
+        }
+    }
+    ASSERT_NE(seen.find("\x1b[?2026l"), std::string::npos) << "no frame arrived";
+    close(master);
+
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "still running after its terminal went away";
+        }
+        usleep(10000);
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << "wait status " << status;
+}
 
 }  // namespace
