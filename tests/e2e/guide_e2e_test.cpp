@@ -370,7 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"CtrlC", {"C-c"}, 0, "signal 2", Leaves::anything},
                     ExitCase{"CtrlBackslash", {"C-\\"}, 0, "signal 3", Leaves::anything},
                     ExitCase{"KillTerm", {}, SIGTERM, "signal 15", Leaves::anything},
-                    ExitCase{"KillHup", {}, SIGHUP, "signal 1", Leaves::anything}),
+                    ExitCase{"KillHup", {}, SIGHUP, "signal 1", Leaves::anything},
+                    // A crash: restored as well as can be, then the default action.
+                    ExitCase{"KillSegv", {}, SIGSEGV, "signal 11", Leaves::anything},
+                    ExitCase{"KillAbort", {}, SIGABRT, "signal 6", Leaves::anything}),
     CaseName<ExitCase>);
 
 // ---- Suspend and resume ----
