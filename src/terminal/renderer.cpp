@@ -434,13 +434,15 @@ class Painter {
         };
         // From a known column of this row, rightwards.
         auto considerRightwards = [&](std::string_view prefix, int from) {
-            candidate_.assign(prefix);
+            candidate_.clear();
+            candidate_.append(prefix);
             if (column > from) {
                 AppendRelative(candidate_, 'C', column - from);
             }
             consider(pen_);
             if (column > from && column - from <= longestGapToRewrite) {
-                candidate_.assign(prefix);
+                candidate_.clear();
+                candidate_.append(prefix);
                 Pen pen = pen_;
                 AppendCells(candidate_, pen, row, from, column);
                 consider(pen);

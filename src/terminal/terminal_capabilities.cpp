@@ -1,9 +1,11 @@
 #include "terminal/terminal_capabilities.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 namespace terminal {
@@ -14,7 +16,7 @@ constexpr int legacyMagic = 0432;
 constexpr int extendedMagic = 01036;
 constexpr std::size_t headerBytes = 12;
 constexpr std::size_t backgroundColourEraseIndex = 28;  // the order of terminfo's booleans
-constexpr std::size_t maximumEntryBytes = 65536;
+constexpr std::size_t maximumEntryBytes = 4096;
 
 int Short(std::string_view data, std::size_t at) {
     return static_cast<unsigned char>(data[at]) | (static_cast<unsigned char>(data[at + 1]) << 8);
@@ -25,14 +27,20 @@ std::optional<std::string> ReadEntry(const std::string& directory, std::string_v
         return std::nullopt;
     }
     const std::string path = directory + "/" + term.front() + "/" + std::string(term);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
         return std::nullopt;
     }
-    std::string data;
-    data.resize(maximumEntryBytes);
-    file.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<std::size_t>(file.gcount()));
+    // Only the header, the names and the booleans are wanted; they come first.
+    std::string data(maximumEntryBytes, '\0');
+    std::size_t length = 0;
+    ssize_t count = 0;
+    while (length < data.size() &&
+           (count = read(file, data.data() + length, data.size() - length)) > 0) {
+        length += static_cast<std::size_t>(count);
+    }
+    close(file);
+    data.resize(length);
     return data;
 }
 

@@ -58,6 +58,13 @@ struct TerminalHost {
     int sameTickReadings = 0;
     std::string frame;
     std::vector<InputEvent> events;
+    // The display's cursor as last presented; with no row changed since, an idle poll has
+    // nothing to show and skips the renderer.
+    bool presented = false;
+    std::uint8_t cursorColumn = 0;
+    std::uint8_t cursorRow = 0;
+    std::uint8_t cursorStart = 0;
+    std::uint8_t cursorEnd = 0;
 };
 
 TerminalHost host;
@@ -89,6 +96,7 @@ void ShowSizeNotice() {
     notice += "\x1b[?2026l";
     Write(notice);
     Invalidate(host.model);
+    host.presented = false;
 }
 
 void LearnSize() {
@@ -97,6 +105,7 @@ void LearnSize() {
         host.size = {guideColumns, guideRows};  // a terminal that cannot tell its size
     }
     ResizeModel(host.model, host.size.columns, host.size.rows);
+    host.presented = false;
     host.tooSmall = !BigEnough();
     if (host.tooSmall) {
         ShowSizeNotice();
@@ -113,18 +122,37 @@ int EscapeMillisecondsLeft() {
         std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
 }
 
+bool DisplayChanged() {
+    const pc::Display& display = pc::display;
+    if (!host.presented || display.bellRang || display.cursorColumn != host.cursorColumn ||
+        display.cursorRow != host.cursorRow || display.cursorStart != host.cursorStart ||
+        display.cursorEnd != host.cursorEnd) {
+        return true;
+    }
+    const auto rows = display.rowChanged.begin();
+    return std::find(rows, rows + display.rows, true) != rows + display.rows;
+}
+
 void Present() {
     if (host.tooSmall || tty.gone) {
         return;
     }
-    host.frame.clear();
     const bool wantMouse = pc::MousePointerVisible();
+    if (wantMouse == host.mouseReporting && !DisplayChanged()) {
+        return;
+    }
+    host.frame.clear();
     if (wantMouse != host.mouseReporting) {
         host.frame += wantMouse ? mouseOn : mouseOff;
         host.mouseReporting = wantMouse;
         host.mouseEverReported = host.mouseEverReported || wantMouse;
     }
     RenderFrame(pc::display, host.model, host.options, host.frame);
+    host.presented = true;
+    host.cursorColumn = pc::display.cursorColumn;
+    host.cursorRow = pc::display.cursorRow;
+    host.cursorStart = pc::display.cursorStart;
+    host.cursorEnd = pc::display.cursorEnd;
     if (!host.frame.empty()) {
         Write(host.frame);
     }
@@ -181,6 +209,7 @@ void RestoreTerminal() {
     }
     RestoreModes(true);
     Invalidate(host.model);
+    host.presented = false;
 }
 
 void TerminalGone() {
