@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_capabilities.h"
+#include "terminal/time_of_day.h"
 #include "terminal/tty.h"
 
 namespace terminal {
@@ -34,7 +34,6 @@ constexpr int guideColumns = 80;
 constexpr int guideRows = 25;
 constexpr auto escapeTimeout = std::chrono::milliseconds(25);
 constexpr auto fenceTimeout = std::chrono::milliseconds(200);
-constexpr int secondsPerDay = 86400;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
@@ -334,32 +333,21 @@ void DiscardInput() {
     host.events.clear();
 }
 
-// Local time of day, in ticks of 1/18.2 second, counted on from the day the host started.
-std::uint64_t TicksNow(std::int64_t& day) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const std::int64_t localSeconds = now.tv_sec + local.tm_gmtoff;
-    day = localSeconds / secondsPerDay;
-    const std::int64_t secondOfDay = localSeconds % secondsPerDay;
-    const double ticks =
-        (static_cast<double>(secondOfDay) + static_cast<double>(now.tv_nsec) / 1e9) *
-        pc::ticksPerDay / secondsPerDay;
-    return std::min<std::uint64_t>(static_cast<std::uint64_t>(ticks), pc::ticksPerDay - 1);
+// Ticks counted on from the midnight before the host started; a clock set back before
+// that day counts from that day's midnight.
+std::uint64_t TicksSinceStartDay() {
+    const TimeOfDay now = LocalTimeOfDay();
+    const std::int64_t days = std::max<std::int64_t>(0, now.day - host.startDay);
+    return static_cast<std::uint64_t>(days) * pc::ticksPerDay + now.ticks;
 }
 
 std::uint64_t ReadClock() {
-    std::int64_t day = 0;
-    std::uint64_t ticks = TicksNow(day);
-    std::uint64_t total = static_cast<std::uint64_t>(day - host.startDay) * pc::ticksPerDay + ticks;
+    std::uint64_t total = TicksSinceStartDay();
     // A program reading the clock again and again waits for it to move: sleep until the
     // next tick instead of spinning, taking input meanwhile.
     if (total == host.lastTicks && ++host.sameTickReadings >= 2) {
-        const double millisecondsPerTick = 1000.0 * secondsPerDay / pc::ticksPerDay;
-        WaitForInput(pc::WaitReason::clockRead, static_cast<int>(millisecondsPerTick) + 1);
-        ticks = TicksNow(day);
-        total = static_cast<std::uint64_t>(day - host.startDay) * pc::ticksPerDay + ticks;
+        WaitForInput(pc::WaitReason::clockRead, MillisecondsPerTick());
+        total = TicksSinceStartDay();
     }
     if (total != host.lastTicks) {
         host.sameTickReadings = 0;
@@ -403,7 +391,7 @@ bool StartTerminalHost() {
     setup.mouseInstalled = true;
     pc::ResetMachine(setup);
 
-    TicksNow(host.startDay);
+    host.startDay = LocalTimeOfDay().day;
     host.lastTicks = ~std::uint64_t{0};
     LearnSize();
     pc::InstallHost({&WaitForInput, &DiscardInput, &ReadClock, &EndProcess});
