@@ -28,7 +28,9 @@ void SeedCursorFromDisplay() {
 
 namespace {
 
-void BiosReadCursor() { SeedCursorFromDisplay(); }
+void BiosReadCursor() {
+    SeedCursorFromDisplay();
+}
 
 void BiosTeletype(std::uint8_t character) {
     pc::VideoTeletype(character);

@@ -1,11 +1,11 @@
+#include "terminal/terminal_capabilities.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "terminal/terminal_capabilities.h"
 
 namespace {
 
