@@ -44,6 +44,7 @@ constexpr std::string_view crashRestore =
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
 
 struct TerminalHost {
+    bool holding = false;  // the terminal is ours: what we changed is still to be put back
     RenderOptions options;
     TerminalModel model;
     InputDecoder decoder;
@@ -191,9 +192,10 @@ void DrainInFlightInput() {
 
 // Everything the host changed, put back.
 void RestoreTerminal() {
-    if (!tty.raw) {
+    if (!host.holding) {
         return;
     }
+    host.holding = false;
     if (!tty.gone) {
         std::string restore;
         if (host.mouseReporting) {
@@ -220,9 +222,10 @@ void TerminalGone() {
 void Resume() {
     // After our own restore the shell's modes are the ones to hand back next time; after a
     // stop we did not see coming, the modes found at the start still are.
-    if (!tty.raw) {
+    if (!host.holding) {
         SaveModes();
     }
+    host.holding = true;
     EnterRawMode();
     Invalidate(host.model);
     host.mouseReporting = false;
@@ -381,6 +384,7 @@ bool StartTerminalHost() {
     }
     host.options.colours = ColourModeFor(std::getenv("COLORTERM"));
     host.options.backgroundColourErase = HasBackgroundColourErase(term);
+    host.holding = true;
     EnterRawMode();
 
     const TerminalSize found = QuerySize();
