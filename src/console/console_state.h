@@ -38,6 +38,7 @@ struct OutputDriver {
 extern ConsoleState console;
 extern OutputDriver outputDriver;
 
+// background × 16 + foreground, in one byte, as the display's services take it.
 inline Attribute MakeAttribute(std::uint8_t foreground, std::uint8_t background) {
-    return static_cast<Attribute>(((background & 0x07) << 4) | (foreground & 0x0F));
+    return static_cast<Attribute>(background * 16 + foreground);
 }

@@ -15,6 +15,8 @@ struct ProcessEnded {
 
 struct InputExhausted {};
 
+struct Interrupted {};
+
 struct Script {
     std::deque<Step> steps;
     std::function<void(WaitReason)> onWait;
@@ -26,8 +28,9 @@ struct Script {
 
 Script script;
 
-bool MachineHasInput() {
-    return KeyboardCount() > 0 || MouseEventsPending();
+// A key read wants keys; a poll also has work to do with a queued mouse report.
+bool MachineHasInput(WaitReason reason) {
+    return KeyboardCount() > 0 || (reason != WaitReason::keyRead && MouseEventsPending());
 }
 
 void Deliver(const Step& step) {
@@ -45,7 +48,7 @@ void WaitForInput(WaitReason reason, int /*timeoutMilliseconds*/) {
     if (script.onWait) {
         script.onWait(reason);
     }
-    if (MachineHasInput()) {
+    if (MachineHasInput(reason)) {
         return;
     }
     if (script.steps.empty()) {
@@ -72,6 +75,10 @@ void EndProcess(std::uint8_t exitCode) {
     throw ProcessEnded{exitCode};
 }
 
+void Interrupt() {
+    throw Interrupted{};
+}
+
 }  // namespace
 
 Input Key(std::uint8_t character) {
@@ -93,7 +100,7 @@ Input MouseAt(int column, int row, bool leftDown) {
 void Start(const MachineSetup& setup) {
     ResetMachine(setup);
     script = Script{};
-    InstallHost(Host{&WaitForInput, &DiscardInput, &ReadClock, &EndProcess});
+    InstallHost(Host{&WaitForInput, &DiscardInput, &ReadClock, &EndProcess, &Interrupt});
 }
 
 void AddStep(Step step) {
@@ -134,6 +141,8 @@ Outcome RunProgram(const std::function<void()>& program) {
         return Outcome{true, end.exitCode};
     } catch (const InputExhausted&) {
         return Outcome{false, -1};
+    } catch (const Interrupted&) {
+        return Outcome{true, -1, true};
     }
     return Outcome{false, -1};
 }

@@ -31,6 +31,7 @@ using Step = std::vector<Input>;
 struct Outcome {
     bool ended = false;  // false: the program waited with no scripted input left
     int exitCode = -1;
+    bool interrupted = false;  // ended by Ctrl-C, with no exit code
 };
 
 // Powers on a fresh machine and installs this host with an empty script.

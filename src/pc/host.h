@@ -22,6 +22,9 @@ struct Host {
     std::uint64_t (*readClock)() = nullptr;
     // Show the display for the last time and end the process. Never returns.
     void (*endProcess)(std::uint8_t exitCode) = nullptr;
+    // Ctrl-C reached a DOS input service: end the process as the system ends an interrupted
+    // program, with none of its exit codes. Never returns.
+    void (*interrupt)() = nullptr;
 };
 
 void InstallHost(const Host& host);

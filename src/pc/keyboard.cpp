@@ -1,5 +1,8 @@
 #include "pc/keyboard.h"
 
+#include <csignal>
+#include <cstdlib>
+
 #include "pc/host.h"
 #include "pc/mouse_driver.h"
 
@@ -11,6 +14,7 @@ namespace {
 
 // How long an empty input-status poll may sleep before it answers "nothing".
 constexpr int pollMilliseconds = 50;
+constexpr std::uint8_t ctrlC = 3;
 
 std::uint8_t Next(std::uint8_t index) {
     return static_cast<std::uint8_t>((index + 1) % keyboard.slots.size());
@@ -25,6 +29,20 @@ void Wait(WaitReason reason, int milliseconds) {
     if (host.waitForInput != nullptr) {
         host.waitForInput(reason, milliseconds);
     }
+}
+
+[[noreturn]] void Interrupt() {
+    const Host& host = CurrentHost();
+    if (host.interrupt != nullptr) {
+        host.interrupt();
+    }
+    std::raise(SIGINT);
+    std::_Exit(EXIT_FAILURE);
+}
+
+bool CtrlCWaiting() {
+    return !keyboard.scanPending && keyboard.head != keyboard.tail &&
+           keyboard.slots[keyboard.head].character == ctrlC;
 }
 
 std::uint8_t TakeCharacter() {
@@ -67,12 +85,18 @@ bool DosInputStatus() {
     if (!CharacterReady() && !MouseEventsPending()) {
         Wait(WaitReason::keyPoll, pollMilliseconds);
     }
+    if (CtrlCWaiting()) {
+        Interrupt();
+    }
     return CharacterReady();
 }
 
 std::uint8_t DosReadNoEcho() {
     while (!CharacterReady()) {
         Wait(WaitReason::keyRead, -1);
+    }
+    if (CtrlCWaiting()) {
+        Interrupt();
     }
     return TakeCharacter();
 }

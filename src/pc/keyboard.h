@@ -31,6 +31,9 @@ void ResetKeyboard();
 bool KeyboardPush(Keystroke key);
 int KeyboardCount();
 
+// The DOS input services check for Ctrl-C as DOS does: it never reaches the program as a
+// character; the process ends through the host's interrupt.
+//
 // DOS function 0Bh: is a character waiting? A poll that finds nothing first lets the host
 // wait a little, so that a program polling in a loop sleeps instead of spinning.
 bool DosInputStatus();

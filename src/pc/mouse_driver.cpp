@@ -19,9 +19,13 @@ std::uint16_t ClampY(std::uint16_t y) {
     return std::min<std::uint16_t>(y, static_cast<std::uint16_t>(display.rows * pixelsPerCell - 1));
 }
 
+// A reset starts the driver's state afresh, but a button held down stays down: the latest
+// report, if any is still queued, tells how the buttons are now.
 void ForgetState() {
     mouseDriver.level = -1;
-    mouseDriver.buttons = 0;
+    if (mouseDriver.queued > 0) {
+        mouseDriver.buttons = mouseDriver.queue[mouseDriver.queued - 1u].buttons;
+    }
     mouseDriver.queued = 0;
 }
 

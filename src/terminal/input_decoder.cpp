@@ -620,6 +620,21 @@ bool Pending(const InputDecoder& decoder) {
     return decoder.state != State::ground;
 }
 
+bool PendingMayBeKey(const InputDecoder& decoder) {
+    switch (decoder.state) {
+        case State::escape:
+            return true;
+        case State::csi:
+            return decoder.bodyLength == 0 || RxvtShiftPending(decoder);
+        case State::ss3:
+            return decoder.bodyLength == 0;
+        case State::string:
+            return decoder.stringEmpty;
+        default:
+            return false;
+    }
+}
+
 void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {
     switch (decoder.state) {
         case State::escape:

@@ -68,6 +68,11 @@ void Feed(InputDecoder& decoder, std::string_view bytes, std::vector<InputEvent>
 // An incomplete sequence waits for more bytes.
 bool Pending(const InputDecoder& decoder);
 
+// Whether what is pending may still be a key on its own (a lone Esc, Alt with "[" or "O",
+// rxvt's Shift form), for which the host waits the short Esc timeout; a sequence clearly
+// under way deserves a longer wait for the rest of its bytes before it is dropped.
+bool PendingMayBeKey(const InputDecoder& decoder);
+
 // No byte came for the timeout while Pending: a lone ESC is the Esc key, ESC [ and ESC O are
 // Alt+[ and Alt+O, ESC P and ESC ] are Alt+P and Alt+], rxvt's CSI n $ is its Shift key;
 // anything else incomplete is dropped.

@@ -18,9 +18,16 @@ int wakeRead = -1;
 int wakeWrite = -1;
 std::string_view crashBytes;
 
-constexpr std::array<int, 7> notedSignals = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,
-                                             SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::array<int, 5> crashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action would end the process is noted, so that the terminal
+// is restored first; so are the job-control and resize signals.
+constexpr std::array<int, 14> notedSignals = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGUSR1,
+                                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR,
+                                              SIGXFSZ, SIGTSTP, SIGCONT,   SIGWINCH};
+constexpr std::array<int, 8> crashSignals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+                                             SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
+
+// A stack of its own for the crash handler, so that it can run after a stack overflow.
+alignas(16) std::array<char, 64 * 1024> crashStack;
 
 void NoteSignal(int signal) {
     const int saved = errno;
@@ -35,7 +42,7 @@ void RestoreAfterCrash(int signal) {
     [[maybe_unused]] const ssize_t ignored =
         write(tty.output, crashBytes.data(), crashBytes.size());
     if (tty.raw) {
-        tcsetattr(tty.input, TCSANOW, &tty.found);
+        tcsetattr(tty.input, TCSAFLUSH, &tty.found);  // and drop input still on its way
     }
     raise(signal);  // the handler was installed with SA_RESETHAND
 }
@@ -78,8 +85,14 @@ bool InstallSignalHandlers(std::string_view crashRestore) {
         }
         ok = Install(signal, NoteSignal, SA_RESTART) && ok;
     }
+    stack_t alternate{};
+    alternate.ss_sp = crashStack.data();
+    alternate.ss_size = crashStack.size();
+    sigaltstack(&alternate, nullptr);
     for (const int signal : crashSignals) {
-        ok = Install(signal, RestoreAfterCrash, static_cast<int>(SA_RESETHAND | SA_NODEFER)) && ok;
+        ok = Install(signal, RestoreAfterCrash,
+                     static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK)) &&
+             ok;
     }
     return ok;
 }

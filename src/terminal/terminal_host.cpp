@@ -1,6 +1,7 @@
 #include "terminal/terminal_host.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,8 +33,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int guideColumns = 80;
 constexpr int guideRows = 25;
+// Esc alone is a key when nothing follows it this soon; the rest of a sequence that has
+// clearly begun may take longer to arrive (a slow link) and is waited for.
 constexpr auto escapeTimeout = std::chrono::milliseconds(25);
-constexpr auto fenceTimeout = std::chrono::milliseconds(200);
+constexpr auto sequenceTimeout = std::chrono::milliseconds(500);
+// Long enough for the terminal's answer over a slow link; the wait ends with the answer.
+constexpr auto fenceTimeout = std::chrono::milliseconds(1500);
+// Sizes beyond any real terminal are not believed.
+constexpr int largestTerminalSide = 1024;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
@@ -104,6 +111,8 @@ void LearnSize() {
     if (host.size.columns == 0 || host.size.rows == 0) {
         host.size = {guideColumns, guideRows};  // a terminal that cannot tell its size
     }
+    host.size.columns = std::min(host.size.columns, largestTerminalSide);
+    host.size.rows = std::min(host.size.rows, largestTerminalSide);
     ResizeModel(host.model, host.size.columns, host.size.rows);
     host.presented = false;
     host.tooSmall = !BigEnough();
@@ -117,7 +126,8 @@ int EscapeMillisecondsLeft() {
     if (!Pending(host.decoder)) {
         return 0;
     }
-    const auto due = host.lastByte + escapeTimeout - Clock::now();
+    const auto wait = PendingMayBeKey(host.decoder) ? escapeTimeout : sequenceTimeout;
+    const auto due = host.lastByte + wait - Clock::now();
     return static_cast<int>(
         std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
 }
@@ -243,6 +253,12 @@ void HandleSignals() {
     if (pending.suspend) {
         RestoreTerminal();
         StopSelf();
+        // The continue signal of this very stop is in the pipe now; a terminating signal
+        // that came while stopped still ends the process.
+        const PendingSignals meanwhile = TakePendingSignals();
+        if (meanwhile.terminate != 0) {
+            DieOf(meanwhile.terminate);
+        }
         Resume();
     } else if (pending.resumed) {
         Resume();
@@ -286,12 +302,8 @@ bool ReadInput() {
 // Sleeps in the kernel until input or a signal arrives, or the time is up (-1: no limit).
 void WaitOnce(int timeoutMilliseconds) {
     if (Pending(host.decoder)) {
-        const auto due = host.lastByte + escapeTimeout - Clock::now();
-        const auto left =
-            std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count());
-        timeoutMilliseconds = timeoutMilliseconds < 0
-                                  ? static_cast<int>(left)
-                                  : std::min(timeoutMilliseconds, static_cast<int>(left));
+        const int left = EscapeMillisecondsLeft();
+        timeoutMilliseconds = timeoutMilliseconds < 0 ? left : std::min(timeoutMilliseconds, left);
     }
     pollfd ready[2] = {{tty.input, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
     const int count = poll(ready, 2, timeoutMilliseconds);
@@ -299,14 +311,16 @@ void WaitOnce(int timeoutMilliseconds) {
         return;  // interrupted: the signal is in the pipe
     }
     if ((ready[1].revents & POLLIN) != 0) {
+        // Handling a signal may have read or flushed the input poll saw: look again next time.
         HandleSignals();
+        return;
     }
     if ((ready[0].revents & POLLIN) != 0) {
         ReadInput();
     } else if ((ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         TerminalGone();
     }
-    if (Pending(host.decoder) && Clock::now() - host.lastByte >= escapeTimeout) {
+    if (Pending(host.decoder) && EscapeMillisecondsLeft() == 0) {
         Timeout(host.decoder, host.events);
     }
     Deliver();
@@ -359,17 +373,33 @@ std::uint64_t ReadClock() {
     return total;
 }
 
+// Ctrl-C that reached the machine as a character (the terminal's interrupt character is
+// something else): the same end as the terminal's own SIGINT.
+void Interrupt() {
+    RestoreTerminal();
+    DieOf(SIGINT);
+}
+
 void EndProcess(std::uint8_t exitCode) {
     Present();
     RestoreTerminal();
     std::exit(exitCode);
 }
 
+// Standard input and output are the same terminal: the one whose modes are set is the
+// one drawn on, and its resizes are the ones signalled.
+bool OneTerminal() {
+    struct stat input {};
+    struct stat output {};
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &input) == 0 &&
+           fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
+}
+
 }  // namespace
 
 bool StartTerminalHost() {
     const char* term = std::getenv("TERM");
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !CanAddressCursor(term)) {
+    if (!OneTerminal() || !CanAddressCursor(term)) {
         std::fputs(
             "lha-guide: needs an interactive terminal (standard input and output a "
             "terminal, and TERM set to one that can address the cursor)\n",
@@ -398,7 +428,7 @@ bool StartTerminalHost() {
     host.startDay = LocalTimeOfDay().day;
     host.lastTicks = ~std::uint64_t{0};
     LearnSize();
-    pc::InstallHost({&WaitForInput, &DiscardInput, &ReadClock, &EndProcess});
+    pc::InstallHost({&WaitForInput, &DiscardInput, &ReadClock, &EndProcess, &Interrupt});
     return true;
 }
 

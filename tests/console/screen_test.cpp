@@ -61,6 +61,20 @@ TEST_F(Screen, ClearScreenFillsEveryCellAndSetsBothColourPairs) {
     EXPECT_EQ(console.currentBackground, 1);
 }
 
+TEST_F(Screen, AttributesAreBackgroundTimesSixteenPlusForeground) {
+    struct Case {
+        std::uint16_t foreground, background;
+        std::uint8_t attribute;
+    };
+    for (const Case c :
+         {Case{14, 1, 0x1E}, Case{15, 9, 0x9F}, Case{0x1E, 0, 0x1E}, Case{0x010F, 0x0204, 0x4F}}) {
+        ClearScreen(c.foreground, c.background);
+        EXPECT_EQ(AttributeAt(40, 12), c.attribute) << c.foreground << " on " << c.background;
+        PutChar('x');
+        EXPECT_EQ(AttributeAt(1, 1), c.attribute);
+    }
+}
+
 TEST_F(Screen, ClearToNormalLeavesTheColourFieldsAlone) {
     ClearScreen(14, 1);
     console.currentForeground = 12;

@@ -180,6 +180,18 @@ TEST(GuideByKeys, TitleScreenMenuAndAPage) {
     EXPECT_FALSE(std::filesystem::exists(session.Directory() / "status"));
 }
 
+TEST(GuideByKeys, ASequenceSplitAcrossASlowLinkNeverLeaksKeys) {
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
+    // A mouse report whose tail ("M" would choose the Move page) comes 100 ms later.
+    ASSERT_TRUE(session.Bytes("\x1b[<0;4"));
+    usleep(100000);
+    ASSERT_TRUE(session.Bytes("0;30M\x1b[<0;40;30m"));
+    ASSERT_TRUE(session.Keys({"Down"}));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow + 1), "the bar one row down"));
+}
+
 // ---- Colours ----
 
 // Where the guide puts which colours, in PC colours.
@@ -481,6 +493,7 @@ struct NoTerminalCase {
     bool stdinIsTerminal;
     bool stdoutIsTerminal;
     const char* term;  // nullptr: unset
+    bool stdinOnAnotherTerminal = false;
 };
 
 class GuideWithoutTerminal : public testing::TestWithParam<NoTerminalCase> {};
@@ -523,9 +536,19 @@ TEST_P(GuideWithoutTerminal, SaysSoAndExitsWithOne) {
     const std::string outPath = (directory / "out").string();
     const std::string errPath = (directory / "err").string();
 
+    // A second terminal, for standard input apart from standard output.
+    const int otherMaster = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(otherMaster, 0);
+    ASSERT_EQ(grantpt(otherMaster), 0);
+    ASSERT_EQ(unlockpt(otherMaster), 0);
+    const int otherSlave = open(ptsname(otherMaster), O_RDWR | O_NOCTTY);
+    ASSERT_GE(otherSlave, 0);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (run.stdinIsTerminal) {
+    if (run.stdinOnAnotherTerminal) {
+        posix_spawn_file_actions_adddup2(&actions, otherSlave, STDIN_FILENO);
+    } else if (run.stdinIsTerminal) {
         posix_spawn_file_actions_adddup2(&actions, slave, STDIN_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -585,6 +608,8 @@ TEST_P(GuideWithoutTerminal, SaysSoAndExitsWithOne) {
     }
     close(slave);
     close(master);
+    close(otherSlave);
+    close(otherMaster);
     std::filesystem::remove_all(directory);
 }
 
@@ -593,7 +618,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NoTerminalCase{"StdoutToAFile", true, false, "xterm-256color"},
                     NoTerminalCase{"StdinFromDevNull", false, true, "xterm-256color"},
                     NoTerminalCase{"TermDumb", true, true, "dumb"},
-                    NoTerminalCase{"TermUnset", true, true, nullptr}),
+                    NoTerminalCase{"TermUnset", true, true, nullptr},
+                    NoTerminalCase{"InputAndOutputOnTwoTerminals", true, true, "xterm-256color",
+                                   true}),
     CaseName<NoTerminalCase>);
 
 }  // namespace

@@ -178,6 +178,25 @@ TEST_F(Guide, TheCursorStaysHiddenFromTheFirstPageUntilTheMenuReturns) {
     EXPECT_TRUE(console.cursorHidden == false);
 }
 
+TEST_F(Guide, AClickAtThePromptDoesNotEndIt) {
+    Start({.mouseInstalled = true});
+    AddStep({Key('c')});
+    AddStep({MouseAt(10, 10, true), MouseAt(10, 10, false)});
+    ASSERT_FALSE(RunGuide().ended);
+    EXPECT_EQ(RowText(25).substr(0, 6), " Press");  // still waiting at the prompt
+}
+
+TEST_F(Guide, CtrlCEndsTheProcessAsAnInterruptFromTheMenuAndThePrompt) {
+    for (const Step& keys : {Step{Key(3)}, Step{Key('c'), Key(3)}}) {
+        Start({.mouseInstalled = false});
+        AddStep(keys);
+        AddStep({Key(3)});
+        const Outcome outcome = RunGuide();
+        EXPECT_TRUE(outcome.interrupted);
+        EXPECT_FALSE(DisplayCursorVisible());  // nothing is restored
+    }
+}
+
 TEST_F(Guide, AClickChoosesATopic) {
     Start({.mouseInstalled = true});
     AddStep({MouseAt(40, 11, true), MouseAt(40, 11, false)});  // Extracting a file

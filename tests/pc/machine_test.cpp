@@ -94,6 +94,21 @@ TEST(MouseDriver, EachStatusReadTakesOneReportInOrder) {
     EXPECT_FALSE(pc::MouseEventsPending());
 }
 
+TEST(MouseDriver, ResetsKeepAButtonThatIsHeldDown) {
+    Start({.mouseInstalled = true});
+    pc::MousePushEvent({80, 40, pc::leftButton});
+    pc::MouseFnSoftReset();
+    std::uint16_t buttons = 0, x = 0, y = 0;
+    pc::MouseFnGetState(buttons, x, y);
+    EXPECT_EQ(buttons, pc::leftButton);
+    pc::MouseFnReset();
+    pc::MouseFnGetState(buttons, x, y);
+    EXPECT_EQ(buttons, pc::leftButton);
+    pc::MousePushEvent({80, 40, 0});
+    pc::MouseFnGetState(buttons, x, y);
+    EXPECT_EQ(buttons, 0);
+}
+
 TEST(MouseDriver, WithoutADriverNothingAnswers) {
     Start({.mouseInstalled = false});
     EXPECT_EQ(pc::MouseFnReset(), 0);

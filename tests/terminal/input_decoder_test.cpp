@@ -222,6 +222,24 @@ TEST(InputDecoder, DiscardDropsTheIncompleteSequence) {
     EXPECT_EQ(Describe(events), "'A'");
 }
 
+TEST(InputDecoder, OnlyWhatMayStillBeAKeyWaitsTheShortTimeout) {
+    struct PendingCase {
+        const char* bytes;
+        bool mayBeKey;
+    };
+    for (const PendingCase c :
+         {PendingCase{"\033", true}, PendingCase{"\033[", true}, PendingCase{"\033O", true},
+          PendingCase{"\033]", true}, PendingCase{"\033[2$", true}, PendingCase{"\033[<0;4", false},
+          PendingCase{"\033[1;5", false}, PendingCase{"\033O5", false},
+          PendingCase{"\033]0;t", false}, PendingCase{"\xC3", false}}) {
+        InputDecoder decoder;
+        std::vector<InputEvent> events;
+        terminal::Feed(decoder, c.bytes, events);
+        ASSERT_TRUE(terminal::Pending(decoder)) << c.bytes + 1;
+        EXPECT_EQ(terminal::PendingMayBeKey(decoder), c.mayBeKey) << c.bytes + 1;
+    }
+}
+
 // Random streams, fixed seeds.
 
 std::uint8_t RandomByte(std::mt19937& random, int low, int high) {
