@@ -521,13 +521,24 @@ std::string TerminalOutput(int master, int slave) {
     return seen.substr(0, seen.find(marker));
 }
 
+// A pseudo-terminal that is nobody's controlling terminal: both ends, or -1 on failure.
+struct PseudoTerminal {
+    int master = -1;
+    int slave = -1;
+};
+
+PseudoTerminal OpenPseudoTerminal() {
+    PseudoTerminal terminal;
+    terminal.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal.master >= 0 && grantpt(terminal.master) == 0 && unlockpt(terminal.master) == 0) {
+        terminal.slave = open(ptsname(terminal.master), O_RDWR | O_NOCTTY);
+    }
+    return terminal;
+}
+
 TEST_P(GuideWithoutTerminal, SaysSoAndExitsWithOne) {
     const NoTerminalCase& run = GetParam();
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    const auto [master, slave] = OpenPseudoTerminal();
     ASSERT_GE(slave, 0);
     std::string directoryName =
         (std::filesystem::temp_directory_path() / "guide-e2e-XXXXXX").string();
@@ -537,11 +548,7 @@ TEST_P(GuideWithoutTerminal, SaysSoAndExitsWithOne) {
     const std::string errPath = (directory / "err").string();
 
     // A second terminal, for standard input apart from standard output.
-    const int otherMaster = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(otherMaster, 0);
-    ASSERT_EQ(grantpt(otherMaster), 0);
-    ASSERT_EQ(unlockpt(otherMaster), 0);
-    const int otherSlave = open(ptsname(otherMaster), O_RDWR | O_NOCTTY);
+    const auto [otherMaster, otherSlave] = OpenPseudoTerminal();
     ASSERT_GE(otherSlave, 0);
 
     posix_spawn_file_actions_t actions;
