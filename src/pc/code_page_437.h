@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace pc {
 
@@ -41,5 +43,35 @@ inline constexpr std::array<char32_t, 256> codePage437 = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+
+// Each byte's look as UTF-8, for whatever shows the display as text: a terminal or a test.
+struct Utf8Glyph {
+    std::array<char, 3> bytes{};  // the whole character set lies in the Basic Multilingual Plane
+    std::size_t length = 0;
+
+    constexpr std::string_view View() const { return {bytes.data(), length}; }
+};
+
+inline constexpr std::array<Utf8Glyph, 256> codePage437Utf8 = [] {
+    std::array<Utf8Glyph, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        Utf8Glyph& glyph = table[i];
+        auto put = [&glyph](unsigned value) {
+            glyph.bytes[glyph.length++] = static_cast<char>(static_cast<unsigned char>(value));
+        };
+        const auto c = static_cast<unsigned>(codePage437[i]);
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        }
+    }
+    return table;
+}();
 
 }  // namespace pc

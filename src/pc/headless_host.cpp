@@ -155,25 +155,10 @@ std::string RowBytes(int row) {
     return bytes;
 }
 
-std::string Utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return out;
-}
-
 std::string RowText(int row) {
     std::string text;
     for (int column = 1; column <= display.columns; ++column) {
-        text += Utf8(codePage437[CharacterAt(column, row)]);
+        text += codePage437Utf8[CharacterAt(column, row)].View();
     }
     return text;
 }

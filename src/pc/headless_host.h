@@ -63,6 +63,4 @@ int DisplayCursorColumn();  // 1-based
 int DisplayCursorRow();
 bool DisplayCursorVisible();
 
-std::string Utf8(char32_t codePoint);
-
 }  // namespace pc::headless

@@ -26,41 +26,8 @@ constexpr std::string_view endSynchronized = "\x1b[?2026l";
 
 // ---- Characters ----
 
-struct Glyph {
-    std::array<char, 3> bytes{};
-    std::size_t length = 0;
-};
-
-constexpr Glyph EncodeUtf8(char32_t code) {
-    Glyph glyph;
-    auto put = [&glyph](unsigned value) {
-        glyph.bytes[glyph.length++] = static_cast<char>(static_cast<unsigned char>(value));
-    };
-    const auto c = static_cast<unsigned>(code);
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else {  // the character set lies within the Basic Multilingual Plane
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-    return glyph;
-}
-
-constexpr std::array<Glyph, 256> glyphs = [] {
-    std::array<Glyph, 256> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        table[i] = EncodeUtf8(pc::codePage437[i]);
-    }
-    return table;
-}();
-
 void AppendGlyph(std::string& out, std::uint8_t character) {
-    const Glyph& glyph = glyphs[character];
-    out.append(glyph.bytes.data(), glyph.length);
+    out += pc::codePage437Utf8[character].View();
 }
 
 // Byte 0 looks like a blank, so both are kept as a blank.

@@ -237,9 +237,8 @@ void Resume() {
     }
     host.holding = true;
     EnterRawMode();
-    Invalidate(host.model);
     host.mouseReporting = false;
-    LearnSize();
+    LearnSize();  // which also forgets what the terminal was known to show
 }
 
 void HandleSignals() {
