@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "pc/code_page_437.h"
+#include "pc/vga_palette.h"
 
 namespace terminal {
 
@@ -43,29 +44,6 @@ bool Same(const pc::Cell& a, const pc::Cell& b) {
 }
 
 // ---- Colours ----
-
-struct Rgb {
-    int red, green, blue;
-};
-
-constexpr std::array<Rgb, 16> vgaPalette = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
 
 // Light grey on black is drawn in the terminal's own colours.
 bool UsesDefaultColours(std::uint8_t attribute) {
@@ -102,7 +80,7 @@ class SgrParameters {
         if (colour == defaultColour) {
             Number(base + 9);
         } else if (mode == ColourMode::trueColour) {
-            const Rgb& rgb = vgaPalette[static_cast<std::size_t>(colour)];
+            const pc::Rgb& rgb = pc::vgaPalette[static_cast<std::size_t>(colour)];
             Number(base + 8);
             Number(2);
             Number(rgb.red);
