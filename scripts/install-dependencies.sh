@@ -3,9 +3,19 @@
 # when one is missing. Runs apt-get through sudo unless already root; never asks questions.
 set -eu
 
+# The optimised guide.
 packages="g++ cmake ninja-build"
 if [ "${1:-}" = "--tests" ]; then
+    # Unit tests, the renderer checked by libvterm, the real binary in tmux.
     packages="$packages libgtest-dev libvterm-dev pkg-config tmux"
+    # The real binary in GNU screen and dvtm; pyte follows the Linux console's rules.
+    packages="$packages screen dvtm python3 python3-pyte"
+    # Printed pictures rasterised by a real SVG renderer.
+    packages="$packages librsvg2-bin"
+    # The man page, the shell completion and the Debian package.
+    packages="$packages groff-base man-db mandoc bash-completion debhelper dpkg-dev fakeroot lintian"
+    # The web build, and the browser that tests it.
+    packages="$packages emscripten nodejs chromium"
 fi
 
 missing=""
