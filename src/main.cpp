@@ -5,5 +5,5 @@ int main() {
     if (!terminal::StartTerminalHost()) {
         return 1;
     }
-    GuideMain();
+    guide::GuideMain();
 }

@@ -6,6 +6,8 @@
 #include "pc/display.h"
 #include "pc/dos.h"
 
+namespace console {
+
 namespace {
 
 constexpr std::uint8_t bell = 7;
@@ -22,8 +24,8 @@ void SeedCursorFromDisplay() {
     std::uint8_t start = 0;
     std::uint8_t end = 0;
     pc::VideoGetCursor(column, row, start, end);
-    console.cursorColumn = static_cast<std::uint16_t>(column + 1);
-    console.cursorRow = static_cast<std::uint16_t>(row + 1);
+    state.cursorColumn = static_cast<std::uint16_t>(column + 1);
+    state.cursorRow = static_cast<std::uint16_t>(row + 1);
 }
 
 namespace {
@@ -54,19 +56,19 @@ void BiosPutChar(std::uint8_t character) {
             break;
     }
     const auto attribute = static_cast<std::uint8_t>(
-        MakeAttribute(console.currentForeground, console.currentBackground) | console.blink);
+        MakeAttribute(state.currentForeground, state.currentBackground) | state.blink);
     pc::VideoWriteCharAttr(character, attribute, 1);
     BiosTeletype(character);
 }
 
 // A position off the screen is brought onto its nearest edge.
 void BiosLocate(std::uint16_t column, std::uint16_t row) {
-    const int lastColumn = std::max<int>(console.screenColumns, 1);
-    const int lastRow = std::max<int>(console.screenRows, 1);
-    console.cursorColumn = static_cast<std::uint16_t>(std::clamp(column & 0xFF, 1, lastColumn));
-    console.cursorRow = static_cast<std::uint16_t>(std::clamp(row & 0xFF, 1, lastRow));
-    pc::VideoSetCursorPosition(static_cast<std::uint8_t>(console.cursorColumn - 1),
-                               static_cast<std::uint8_t>(console.cursorRow - 1));
+    const int lastColumn = std::max<int>(state.screenColumns, 1);
+    const int lastRow = std::max<int>(state.screenRows, 1);
+    state.cursorColumn = static_cast<std::uint16_t>(std::clamp(column & 0xFF, 1, lastColumn));
+    state.cursorRow = static_cast<std::uint16_t>(std::clamp(row & 0xFF, 1, lastRow));
+    pc::VideoSetCursorPosition(static_cast<std::uint8_t>(state.cursorColumn - 1),
+                               static_cast<std::uint8_t>(state.cursorRow - 1));
 }
 
 }  // namespace
@@ -74,3 +76,5 @@ void BiosLocate(std::uint16_t column, std::uint16_t row) {
 void UseBiosOutput() {
     outputDriver = OutputDriver{&BiosPutChar, &BiosTeletype, &BiosLocate, &BiosReadCursor};
 }
+
+}  // namespace console

@@ -2,14 +2,18 @@
 
 #include "process/initial_values.h"
 
-ConsoleState console;
+namespace console {
+
+ConsoleState state;
 OutputDriver outputDriver;
 
 namespace {
 
-const InitialValues consoleInitialValues{[] {
-    console = ConsoleState{};
+const process::InitialValues consoleInitialValues{[] {
+    state = ConsoleState{};
     outputDriver = OutputDriver{};
 }};
 
 }  // namespace
+
+}  // namespace console

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace console {
+
 // The console's single record and the four replaceable entries that every character and
 // cursor movement of the console, the markup writer and the menu goes through.
 
@@ -35,10 +37,12 @@ struct OutputDriver {
     void (*readCursor)() = nullptr;
 };
 
-extern ConsoleState console;
+extern ConsoleState state;
 extern OutputDriver outputDriver;
 
 // background × 16 + foreground, in one byte, as the display's services take it.
 inline Attribute MakeAttribute(std::uint8_t foreground, std::uint8_t background) {
     return static_cast<Attribute>(background * 16 + foreground);
 }
+
+}  // namespace console

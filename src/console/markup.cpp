@@ -10,10 +10,12 @@
 #include "console/tag_table.h"
 #include "process/text_pool.h"
 
+namespace console {
+
 namespace {
 
 constexpr std::size_t textLimit = 128;
-static_assert(textBufferSize >= textLimit);
+static_assert(process::textBufferSize >= textLimit);
 constexpr std::uint8_t grey = 7;
 constexpr std::uint8_t brightWhite = 15;
 
@@ -24,7 +26,7 @@ using ColourMap = std::array<std::uint8_t, 16>;
 ColourMap BuildColourMap() {
     ColourMap map{};
     for (std::size_t colour = 0; colour < map.size(); ++colour) {
-        if (console.videoMode != monochromeMode || colour == 0) {
+        if (state.videoMode != monochromeMode || colour == 0) {
             map[colour] = static_cast<std::uint8_t>(colour);
         } else {
             map[colour] = colour <= 8 ? grey : brightWhite;
@@ -68,41 +70,41 @@ std::size_t ExpandText(const char* text, char* out) {
 }
 
 void Reverse(const ColourMap& map) {
-    if (console.currentForeground == map[grey] && console.currentBackground == map[0]) {
-        console.reverseActive = true;
-        console.currentForeground = map[0];
+    if (state.currentForeground == map[grey] && state.currentBackground == map[0]) {
+        state.reverseActive = true;
+        state.currentForeground = map[0];
     }
-    console.defaultBackground = console.currentBackground;
-    console.currentBackground = map[grey];
+    state.defaultBackground = state.currentBackground;
+    state.currentBackground = map[grey];
 }
 
 void RunTag(const ColourTag& tag, const ColourMap& map) {
     switch (tag.action) {
         case TagAction::foreground:
-            console.currentForeground = map[tag.colour];
+            state.currentForeground = map[tag.colour];
             break;
         case TagAction::blink:
-            console.blink = blinkBit;
+            state.blink = blinkBit;
             break;
         case TagAction::bold:
-            console.currentForeground = static_cast<std::uint8_t>(console.currentForeground | 8);
+            state.currentForeground = static_cast<std::uint8_t>(state.currentForeground | 8);
             break;
         case TagAction::highlight:
-            console.currentForeground = map[tag.colour];
-            console.currentBackground = map[0];
+            state.currentForeground = map[tag.colour];
+            state.currentBackground = map[0];
             break;
         case TagAction::normal:
-            console.currentForeground = console.defaultForeground;
-            console.currentBackground = console.defaultBackground;
-            console.blink = 0;
+            state.currentForeground = state.defaultForeground;
+            state.currentBackground = state.defaultBackground;
+            state.blink = 0;
             break;
         case TagAction::reverse:
             Reverse(map);
             break;
         case TagAction::underline:
-            if (console.videoMode == monochromeMode) {
-                console.currentForeground = 1;
-                console.currentBackground = 1;
+            if (state.videoMode == monochromeMode) {
+                state.currentForeground = 1;
+                state.currentBackground = 1;
             }
             break;
     }
@@ -170,19 +172,21 @@ void Scan(const char* text, const char* end, char* name, const ColourMap& map) {
 
 void WriteMarkup(const char* text) {
     const ColourMap map = BuildColourMap();
-    if (!console.defaultRecorded) {
-        console.defaultForeground = console.currentForeground;
-        console.defaultRecorded = true;
+    if (!state.defaultRecorded) {
+        state.defaultForeground = state.currentForeground;
+        state.defaultRecorded = true;
     }
-    if (console.reverseActive && console.currentForeground == map[grey]) {
-        console.currentForeground = map[0];
+    if (state.reverseActive && state.currentForeground == map[grey]) {
+        state.currentForeground = map[0];
     }
-    char* working = TakeTextBuffer();
-    char* name = TakeTextBuffer();
+    char* working = process::TakeTextBuffer();
+    char* name = process::TakeTextBuffer();
     const std::size_t length = ExpandText(text, working);
     // A NUL made by "~0" ends the text like the terminator would.
     const char* end = std::find(working, working + length, '\0');
     Scan(working, end, name, map);
-    GiveTextBuffer(name);
-    GiveTextBuffer(working);
+    process::GiveTextBuffer(name);
+    process::GiveTextBuffer(working);
 }
+
+}  // namespace console

@@ -3,6 +3,8 @@
 #include "console/console_state.h"
 #include "pc/display.h"
 
+namespace console {
+
 namespace {
 
 constexpr std::uint8_t rowsByteThreshold = 20;
@@ -19,32 +21,32 @@ std::uint16_t ReadCursorShape() {
 }
 
 void ClearWholeScreen(Attribute attribute) {
-    pc::VideoScrollUp(0, attribute, 0, 0, static_cast<std::uint8_t>(console.screenColumns - 1),
-                      static_cast<std::uint8_t>(console.screenRows - 1));
+    pc::VideoScrollUp(0, attribute, 0, 0, static_cast<std::uint8_t>(state.screenColumns - 1),
+                      static_cast<std::uint8_t>(state.screenRows - 1));
     pc::VideoSetCursorPosition(0, 0);
-    console.cursorColumn = 1;
-    console.cursorRow = 1;
+    state.cursorColumn = 1;
+    state.cursorRow = 1;
 }
 
 }  // namespace
 
 void DetectScreen() {
-    console.videoMode = pc::VideoGetMode();
+    state.videoMode = pc::VideoGetMode();
     const std::uint8_t rowsMinusOne = pc::BiosRowsMinusOne();
     // Older BIOSes leave the byte at 0; anything up to 20 is taken as the usual 25 rows.
-    console.screenRows = rowsMinusOne > rowsByteThreshold
-                             ? static_cast<std::uint8_t>(rowsMinusOne + 1)
-                             : defaultRows;
-    console.screenColumns = static_cast<std::uint8_t>(pc::BiosColumns() & 0xFF);
-    if (!console.cursorHidden) {
-        console.savedCursorShape = ReadCursorShape();
+    state.screenRows = rowsMinusOne > rowsByteThreshold
+                           ? static_cast<std::uint8_t>(rowsMinusOne + 1)
+                           : defaultRows;
+    state.screenColumns = static_cast<std::uint8_t>(pc::BiosColumns() & 0xFF);
+    if (!state.cursorHidden) {
+        state.savedCursorShape = ReadCursorShape();
     }
 }
 
 void ClearScreen(std::uint16_t foreground, std::uint16_t background) {
-    console.currentForeground = console.defaultForeground = static_cast<std::uint8_t>(foreground);
-    console.currentBackground = console.defaultBackground = static_cast<std::uint8_t>(background);
-    ClearWholeScreen(MakeAttribute(console.currentForeground, console.currentBackground));
+    state.currentForeground = state.defaultForeground = static_cast<std::uint8_t>(foreground);
+    state.currentBackground = state.defaultBackground = static_cast<std::uint8_t>(background);
+    ClearWholeScreen(MakeAttribute(state.currentForeground, state.currentBackground));
 }
 
 void ClearToNormal() {
@@ -56,19 +58,19 @@ void Locate(std::uint16_t column, std::uint16_t row) {
 }
 
 void HideCursor() {
-    if (console.cursorHidden) {
+    if (state.cursorHidden) {
         return;
     }
-    console.savedCursorShape = ReadCursorShape();
-    console.cursorHidden = true;
+    state.savedCursorShape = ReadCursorShape();
+    state.cursorHidden = true;
     pc::VideoSetCursorShape(pc::cursorHiddenBit,
-                            static_cast<std::uint8_t>(console.savedCursorShape & 0xFF));
+                            static_cast<std::uint8_t>(state.savedCursorShape & 0xFF));
 }
 
 void ShowCursor() {
-    pc::VideoSetCursorShape(static_cast<std::uint8_t>(console.savedCursorShape >> 8),
-                            static_cast<std::uint8_t>(console.savedCursorShape & 0xFF));
-    console.cursorHidden = false;
+    pc::VideoSetCursorShape(static_cast<std::uint8_t>(state.savedCursorShape >> 8),
+                            static_cast<std::uint8_t>(state.savedCursorShape & 0xFF));
+    state.cursorHidden = false;
 }
 
 void PutChar(std::uint8_t character) {
@@ -86,19 +88,21 @@ void WritePlain(const char* text) {
 }
 
 void ResetColours() {
-    console.reverseActive = false;
-    console.defaultRecorded = false;
-    console.currentForeground = console.defaultForeground;
-    console.currentBackground = console.defaultBackground;
-    console.blink = 0;
+    state.reverseActive = false;
+    state.defaultRecorded = false;
+    state.currentForeground = state.defaultForeground;
+    state.currentBackground = state.defaultBackground;
+    state.blink = 0;
 }
 
 std::uint16_t CursorColumn() {
     outputDriver.readCursor();
-    return console.cursorColumn;
+    return state.cursorColumn;
 }
 
 std::uint16_t CursorRow() {
     outputDriver.readCursor();
-    return console.cursorRow;
+    return state.cursorRow;
 }
+
+}  // namespace console

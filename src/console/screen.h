@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace console {
+
 // The text screen and cursor: detection, clearing, positioning, hiding, character output
 // and the end of an output statement. Coordinates are 1-based, column first; only the low
 // byte of a colour or coordinate counts.
@@ -22,3 +24,5 @@ void WritePlain(const char* text);
 void ResetColours();
 std::uint16_t CursorColumn();
 std::uint16_t CursorRow();
+
+}  // namespace console

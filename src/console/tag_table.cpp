@@ -1,5 +1,7 @@
 #include "console/tag_table.h"
 
+namespace console {
+
 namespace {
 
 // Kept in ascending byte order: the lookup is a bisection.
@@ -65,3 +67,5 @@ const ColourTag* FindTag(const char* key) {
 const ColourTag* TagTableEntries() {
     return tagTable;
 }
+
+}  // namespace console

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace console {
+
 // The colour and style names a markup text may use between "<" and ">", in lower case.
 enum class TagAction : std::uint8_t {
     foreground,  // fg = map[colour]
@@ -26,3 +28,5 @@ const ColourTag* FindTag(const char* key);
 
 // Every entry, in the ascending byte order of the names that the lookup relies on.
 const ColourTag* TagTableEntries();
+
+}  // namespace console

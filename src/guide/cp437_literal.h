@@ -5,6 +5,8 @@
 
 #include "pc/code_page_437.h"
 
+namespace guide {
+
 // The guide's texts are written in the source as UTF-8, for a reader to see the block and
 // box characters, and turned into code page 437 bytes while compiling: "░░▄"_cp437.
 namespace guide_text {
@@ -68,3 +70,5 @@ template <guide_text::Utf8Literal text>
 constexpr const char* operator""_cp437() {
     return guide_text::converted<text>.data();
 }
+
+}  // namespace guide

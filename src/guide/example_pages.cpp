@@ -11,6 +11,8 @@
 #include "guide/cp437_literal.h"
 #include "guide/topic_pages.h"
 
+namespace guide {
+
 namespace {
 
 // clang-format off
@@ -221,3 +223,5 @@ PageLines ExamplePageLines(int topic) {
     }
     return examplePages[static_cast<std::size_t>(index)];
 }
+
+}  // namespace guide

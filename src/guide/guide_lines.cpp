@@ -3,13 +3,17 @@
 #include "console/markup.h"
 #include "console/screen.h"
 
+namespace guide {
+
 void WriteGuideLine(const char* text) {
-    WriteMarkup(text);
-    WritePlain("\r\n");
-    ResetColours();
+    console::WriteMarkup(text);
+    console::WritePlain("\r\n");
+    console::ResetColours();
 }
 
 void WriteBlankLine() {
-    WritePlain("\r\n");
-    ResetColours();
+    console::WritePlain("\r\n");
+    console::ResetColours();
 }
+
+}  // namespace guide

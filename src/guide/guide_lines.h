@@ -1,5 +1,7 @@
 #pragma once
 
+namespace guide {
+
 // The guide's one-line output statements: a text (or nothing), a line break, and the
 // colours back to the screen's defaults, so no tag carries over into the next line.
 void WriteGuideLine(const char* text);
@@ -16,3 +18,5 @@ void WriteGuideLines(const Lines& lines) {
         }
     }
 }
+
+}  // namespace guide

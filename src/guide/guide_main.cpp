@@ -10,17 +10,19 @@
 #include "process/keyboard.h"
 #include "process/startup.h"
 
+namespace guide {
+
 namespace {
 
 void Quit() {
-    ClearToNormal();
-    EndProcess(exitSuccess);
+    console::ClearToNormal();
+    process::EndProcess(process::exitSuccess);
 }
 
 }  // namespace
 
 void GuideMain() {
-    StartProcess();
+    process::StartProcess();
     for (;;) {
         TitleScreen();
         const TopicNumber topic = RunGuideMenu();
@@ -30,25 +32,27 @@ void GuideMain() {
             Quit();
         } else {
             // Esc: the title screen and the menu stay as they are.
-            EndProcess(exitSuccess);
+            process::EndProcess(process::exitSuccess);
         }
     }
 }
 
 void ShowTopicPage(TopicNumber topic) {
-    ClearScreen(pageForeground, pageBackground);
-    HideCursor();
+    console::ClearScreen(pageForeground, pageBackground);
+    console::HideCursor();
     WriteGuideLines(TopicPageLines(topic));
     ReturnPrompt();
 }
 
 void ReturnPrompt() {
-    Locate(2, 25);
-    WriteMarkup("<BRIGHT CYAN>Press ");
-    WriteMarkup("Space Bar To Go back to Menu!");
-    Locate(1, 1);
-    WriteMarkup("<NORMAL>");
-    WritePlain("\n");
-    FlushAndWaitKey();
-    ClearScreen(titleForeground, titleBackground);
+    console::Locate(2, 25);
+    console::WriteMarkup("<BRIGHT CYAN>Press ");
+    console::WriteMarkup("Space Bar To Go back to Menu!");
+    console::Locate(1, 1);
+    console::WriteMarkup("<NORMAL>");
+    console::WritePlain("\n");
+    process::FlushAndWaitKey();
+    console::ClearScreen(titleForeground, titleBackground);
 }
+
+}  // namespace guide

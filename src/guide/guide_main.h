@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace guide {
+
 // What the menu returns: 1 to 13 for the topics in menu order, 14 for Quit, 0 for Esc.
 using TopicNumber = std::uint16_t;
 
@@ -12,3 +14,5 @@ inline constexpr TopicNumber quitTopic = 14;
 
 void ShowTopicPage(TopicNumber topic);
 void ReturnPrompt();
+
+}  // namespace guide

@@ -6,6 +6,8 @@
 #include "menu/menu_run.h"
 #include "menu/menu_table.h"
 
+namespace guide {
+
 namespace {
 
 constexpr std::size_t textCapacity = 122;
@@ -47,13 +49,16 @@ void CopyText(const char* from, std::array<char, textCapacity + 1>& to) {
 TopicNumber RunGuideMenu() {
     // Item colours, hot-key colours, bar colours, frame colours, then: a hot key chooses at
     // once, "&" marks it, double-line frame, with a shadow.
-    MenuSetStyle(15, 5, 14, 5, 14, 0, 7, 5, 1, 0, 2, 1);
+    menu::MenuSetStyle(15, 5, 14, 5, 14, 0, 7, 5, 1, 0, 2, 1);
     for (std::size_t i = 0; i < entryTexts.size(); ++i) {
         CopyText(entryTexts[i], menuTexts[i]);
     }
-    MenuReset();
+    menu::MenuReset();
     for (auto& text : menuTexts) {
-        MenuAddItem(0, 0, 3, 2, 1, text.data());
+        menu::MenuAddItem(0, 0, 3, 2, 1, text.data());
     }
-    return MenuRun(static_cast<std::uint16_t>(menuTexts.size()), menuTable, menuColumn, menuRow);
+    return menu::MenuRun(static_cast<std::uint16_t>(menuTexts.size()), menu::menuTable, menuColumn,
+                         menuRow);
 }
+
+}  // namespace guide

@@ -8,6 +8,8 @@
 #include "guide/cp437_literal.h"
 #include "guide/topic_pages.h"
 
+namespace guide {
+
 namespace {
 
 // clang-format off
@@ -124,3 +126,5 @@ PageLines ReferencePageLines(int topic) {
     }
     return referencePages[static_cast<std::size_t>(topic - 1)];
 }
+
+}  // namespace guide

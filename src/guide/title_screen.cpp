@@ -7,6 +7,8 @@
 #include "guide/guide_lines.h"
 #include "guide/palette.h"
 
+namespace guide {
+
 namespace {
 
 // Rows 1 to 23; the letters L, H and A in bright cyan, beside the menu.
@@ -44,8 +46,10 @@ constexpr std::uint16_t creditRow = 24;
 }  // namespace
 
 void TitleScreen() {
-    ClearScreen(titleForeground, titleBackground);
+    console::ClearScreen(titleForeground, titleBackground);
     WriteGuideLines(titleLines);
-    Locate(creditColumn, creditRow);
+    console::Locate(creditColumn, creditRow);
     WriteGuideLine(creditLine);
 }
+
+}  // namespace guide

@@ -5,6 +5,8 @@
 #include "menu/menu_table.h"
 #include "pc/display.h"
 
+namespace menu {
+
 namespace {
 
 struct Colours {
@@ -13,17 +15,17 @@ struct Colours {
 };
 
 Colours CurrentColours() {
-    return {console.currentForeground, console.currentBackground};
+    return {console::state.currentForeground, console::state.currentBackground};
 }
 
 void SetColours(Colours colours) {
-    console.currentForeground = colours.foreground;
-    console.currentBackground = colours.background;
+    console::state.currentForeground = colours.foreground;
+    console::state.currentBackground = colours.background;
 }
 
 // A monochrome display shows blue as underlined text; the frame is drawn in grey instead.
 std::uint8_t FrameForeground(std::uint8_t foreground) {
-    if (console.videoMode != monochromeMode) {
+    if (console::state.videoMode != console::monochromeMode) {
         return foreground;
     }
     if (foreground == 1) {
@@ -37,7 +39,7 @@ std::uint8_t FrameForeground(std::uint8_t foreground) {
 
 void PutRepeated(std::uint8_t character, int count) {
     for (int i = 0; i < count; ++i) {
-        PutChar(character);
+        console::PutChar(character);
     }
 }
 
@@ -52,7 +54,7 @@ void ShadeCell() {
     const Colours saved = CurrentColours();
     const std::uint8_t character = pc::VideoReadCharAttr().character;
     SetColours({shadowForeground, shadowBackground});
-    PutChar(character);
+    console::PutChar(character);
     SetColours(saved);
 }
 
@@ -68,35 +70,35 @@ void FrameBox(std::uint16_t style, std::uint16_t foreground, std::uint16_t backg
     const int bottom = top + (height & 0xFF) - 1;
     const bool shadow = menuStyle.shadow != 0;
 
-    pc::VideoScrollUp(0, MakeAttribute(box.foreground, box.background),
+    pc::VideoScrollUp(0, console::MakeAttribute(box.foreground, box.background),
                       static_cast<std::uint8_t>(left - 1), static_cast<std::uint8_t>(top - 1),
                       static_cast<std::uint8_t>(right - 1), static_cast<std::uint8_t>(bottom - 1));
     SetColours(box);
 
     auto locate = [](int x, int y) {
-        Locate(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+        console::Locate(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
     };
 
     locate(left, top);
-    PutChar(lines.topLeft);
+    console::PutChar(lines.topLeft);
     PutRepeated(lines.horizontal, right - left);
     locate(right, top);
-    PutChar(lines.topRight);
+    console::PutChar(lines.topRight);
 
     for (int y = top + 1; y < bottom; ++y) {
         locate(left, y);
-        PutChar(lines.vertical);
+        console::PutChar(lines.vertical);
         locate(right, y);
-        PutChar(lines.vertical);
+        console::PutChar(lines.vertical);
         if (shadow) {
             ShadeTwo();
         }
     }
 
     locate(left, bottom);
-    PutChar(lines.bottomLeft);
+    console::PutChar(lines.bottomLeft);
     PutRepeated(lines.horizontal, right - left - 1);
-    PutChar(lines.bottomRight);
+    console::PutChar(lines.bottomRight);
     if (shadow) {
         ShadeTwo();
         locate(left + 2, bottom + 1);
@@ -107,3 +109,5 @@ void FrameBox(std::uint16_t style, std::uint16_t foreground, std::uint16_t backg
 
     SetColours(saved);
 }
+
+}  // namespace menu

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace menu {
+
 // A rectangular box with a single- or double-line frame and, when the menu style's shadow
 // setting is on, a drop shadow two columns right of and one row below it.
 
@@ -36,3 +38,5 @@ void FrameBox(std::uint16_t style, std::uint16_t foreground, std::uint16_t backg
 
 // Greys the cell at the cursor, keeping its character, and moves the cursor one cell right.
 void ShadeCell();
+
+}  // namespace menu

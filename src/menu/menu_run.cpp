@@ -6,14 +6,16 @@
 #include "console/screen.h"
 #include "menu/frame_box.h"
 
+namespace menu {
+
 std::uint16_t MenuRun(std::uint16_t recordCount, MenuTable& table, std::uint16_t column,
                       std::uint16_t row) {
-    const std::uint16_t cursorColumn = CursorColumn();
-    const std::uint16_t cursorRow = CursorRow();
+    const std::uint16_t cursorColumn = console::CursorColumn();
+    const std::uint16_t cursorRow = console::CursorRow();
 
     MenuItem* records = table.items;
-    Locate(column, row);
-    WriteMarkup(records[0].text);
+    console::Locate(column, row);
+    console::WriteMarkup(records[0].text);
 
     // Drop empty items; the kept ones are numbered by their place as added.
     MenuItem* items = records + 1;
@@ -47,6 +49,8 @@ std::uint16_t MenuRun(std::uint16_t recordCount, MenuTable& table, std::uint16_t
              static_cast<std::uint16_t>(row + 1));
 
     const std::uint16_t result = MenuSelector(n, items);
-    Locate(cursorColumn, cursorRow);
+    console::Locate(cursorColumn, cursorRow);
     return result;
 }
+
+}  // namespace menu

@@ -12,6 +12,8 @@
 #include "process/keyboard.h"
 #include "process/mouse.h"
 
+namespace menu {
+
 namespace {
 
 enum class RunEnd : std::uint8_t { running, chosen, escaped };
@@ -27,18 +29,18 @@ struct SelectorState {
 
 SelectorState selector;
 
-const InitialValues selectorInitialValues{[] { selector = SelectorState{}; }};
+const process::InitialValues selectorInitialValues{[] { selector = SelectorState{}; }};
 
 using Items = std::span<const MenuItem>;
 using ItemIndex = std::optional<std::uint16_t>;
 
 void SetColours(std::uint8_t foreground, std::uint8_t background) {
-    console.currentForeground = foreground;
-    console.currentBackground = background;
+    console::state.currentForeground = foreground;
+    console::state.currentBackground = background;
 }
 
 void LocateItem(const MenuItem& item) {
-    Locate(static_cast<std::uint16_t>(item.column), static_cast<std::uint16_t>(item.row));
+    console::Locate(static_cast<std::uint16_t>(item.column), static_cast<std::uint16_t>(item.row));
 }
 
 // Hands each character the text shows to show(character, marked): in hotKeyMode 0 an
@@ -66,11 +68,11 @@ void DrawItem(Items items, std::uint16_t i) {
         } else {
             SetColours(menuStyle.itemForeground, menuStyle.itemBackground);
         }
-        PutChar(character);
+        console::PutChar(character);
     });
     SetColours(menuStyle.frameForeground, menuStyle.frameBackground);
     for (int cell = ItemWidth(item.text); cell < item.width; ++cell) {
-        PutChar(' ');
+        console::PutChar(' ');
     }
 }
 
@@ -82,12 +84,12 @@ void DrawBar(Items items, std::uint16_t i) {
     int cells = 0;
     ForEachShown(item.text, [&](std::uint8_t character, bool) {
         if (cells < item.width) {
-            PutChar(character);
+            console::PutChar(character);
             ++cells;
         }
     });
     for (; cells < item.width; ++cells) {
-        PutChar(' ');
+        console::PutChar(' ');
     }
 }
 
@@ -151,16 +153,16 @@ ItemIndex FindNearest(Items items, Direction direction) {
 }
 
 // Letters compare without regard to case, every other key exactly.
-KeyCode FoldCase(KeyCode key) {
-    return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 'a' + 'A') : key;
+process::KeyCode FoldCase(process::KeyCode key) {
+    return key >= 'a' && key <= 'z' ? static_cast<process::KeyCode>(key - 'a' + 'A') : key;
 }
 
-bool SameKey(KeyCode a, KeyCode b) {
+bool SameKey(process::KeyCode a, process::KeyCode b) {
     return FoldCase(a) == FoldCase(b);
 }
 
 // The character that the text marks as its hot key, or 0 for none.
-KeyCode HotKeyCharacter(const char* text) {
+process::KeyCode HotKeyCharacter(const char* text) {
     if (menuStyle.hotKeyMode != 0) {
         return static_cast<std::uint8_t>(text[0]);
     }
@@ -169,17 +171,17 @@ KeyCode HotKeyCharacter(const char* text) {
 }
 
 // An extended key has a zero low byte, so it can only ever equal an explicit hot key.
-bool HotKeyMatches(const MenuItem& item, KeyCode key) {
+bool HotKeyMatches(const MenuItem& item, process::KeyCode key) {
     if (item.hotKey != 0 && SameKey(item.hotKey, key)) {
         return true;
     }
-    const KeyCode character = HotKeyCharacter(item.text);
+    const process::KeyCode character = HotKeyCharacter(item.text);
     return character != 0 && SameKey(character, key);
 }
 
 // Visits the items after the highlighted one, wrapping; the highlighted item itself comes
 // last, and only when a hot key chooses (or when it is the only item).
-ItemIndex FindHotKey(Items items, KeyCode key) {
+ItemIndex FindHotKey(Items items, process::KeyCode key) {
     const std::size_t n = items.size();
     const std::size_t visits = menuStyle.hotKeyChooses == 1 || n == 1 ? n : n - 1;
     const std::uint16_t group = items[selector.highlighted].group;
@@ -196,9 +198,9 @@ ItemIndex FindHotKey(Items items, KeyCode key) {
 // stays down, and the release chooses the item under the last cell seen pressed. An item's
 // range takes in the cell after it, the frame's right edge.
 void TrackMouse(Items items) {
-    selector.buttonHeld = MouseLeftButton();
-    const int column = mouseInput.clickColumn;
-    const int row = mouseInput.clickRow;
+    selector.buttonHeld = process::MouseLeftButton();
+    const int column = process::mouseInput.clickColumn;
+    const int row = process::mouseInput.clickRow;
     for (std::uint16_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
         if (item.row == row && item.column <= column && column <= item.column + item.width) {
@@ -244,25 +246,25 @@ void MoveLast(Items items) {
 }
 
 struct KeyAction {
-    KeyCode key;
+    process::KeyCode key;
     void (*act)(Items items);
 };
 
 // These keys are never taken as hot keys.
 constexpr std::array<KeyAction, 10> keyTable{{
-    {keyEnter, &Choose},
-    {keyEscape, &Escape},
-    {keyUp, &MoveNearest<Direction::up>},
-    {keyDown, &MoveNearest<Direction::down>},
-    {keyLeft, &MoveNearest<Direction::left>},
-    {keyRight, &MoveNearest<Direction::right>},
-    {keyTab, &MoveNext},
-    {keyShiftTab, &MovePrevious},
-    {keyHome, &MoveFirst},
-    {keyEnd, &MoveLast},
+    {process::keyEnter, &Choose},
+    {process::keyEscape, &Escape},
+    {process::keyUp, &MoveNearest<Direction::up>},
+    {process::keyDown, &MoveNearest<Direction::down>},
+    {process::keyLeft, &MoveNearest<Direction::left>},
+    {process::keyRight, &MoveNearest<Direction::right>},
+    {process::keyTab, &MoveNext},
+    {process::keyShiftTab, &MovePrevious},
+    {process::keyHome, &MoveFirst},
+    {process::keyEnd, &MoveLast},
 }};
 
-void ActOnKey(Items items, KeyCode key) {
+void ActOnKey(Items items, process::KeyCode key) {
     for (const KeyAction& action : keyTable) {
         if (action.key == key) {
             action.act(items);
@@ -281,36 +283,39 @@ void ActOnKey(Items items, KeyCode key) {
 
 std::uint16_t MenuSelector(std::uint16_t n, MenuItem* items) {
     const Items list(items, n);
-    selector.restoreForeground = console.currentForeground;
-    selector.restoreBackground = console.currentBackground;
+    selector.restoreForeground = console::state.currentForeground;
+    selector.restoreBackground = console::state.currentBackground;
     selector.end = RunEnd::running;
-    HideCursor();
+    console::HideCursor();
     DrawItems(list, 0);
     selector.highlighted = 0;
     DrawBar(list, 0);
-    if (!mouseInput.mouseProbed) {
-        MouseDetect();
+    if (!process::mouseInput.mouseProbed) {
+        process::MouseDetect();
     }
-    if (mouseInput.mousePresent) {
-        MouseSoftReset();  // the pointer shows where it was
-        MouseShow();
+    if (process::mouseInput.mousePresent) {
+        process::MouseSoftReset();  // the pointer shows where it was
+        process::MouseShow();
     }
 
     // Keys are served before the mouse; ReadKey only follows KeyAvailable, so nothing blocks.
     while (selector.end == RunEnd::running) {
-        if (KeyAvailable()) {
-            ActOnKey(list, ReadKey());
-        } else if (mouseInput.mousePresent && (selector.buttonHeld || MouseLeftButton())) {
+        if (process::KeyAvailable()) {
+            ActOnKey(list, process::ReadKey());
+        } else if (process::mouseInput.mousePresent &&
+                   (selector.buttonHeld || process::MouseLeftButton())) {
             TrackMouse(list);
         }
     }
 
     SetColours(selector.restoreForeground, selector.restoreBackground);
-    ShowCursor();
-    if (mouseInput.mousePresent) {
-        MouseReset();
-        MouseHide();
+    console::ShowCursor();
+    if (process::mouseInput.mousePresent) {
+        process::MouseReset();
+        process::MouseHide();
     }
     menuStyle.shadow = 0;
     return selector.end == RunEnd::escaped ? 0 : list[selector.highlighted].number;
 }
+
+}  // namespace menu

@@ -6,12 +6,14 @@
 #include "process/initial_values.h"
 #include "process/startup.h"
 
+namespace menu {
+
 MenuTable menuTable;
 MenuStyle menuStyle;
 
 namespace {
 
-const InitialValues menuInitialValues{[] {
+const process::InitialValues menuInitialValues{[] {
     menuTable = MenuTable{};
     menuStyle = MenuStyle{};
 }};
@@ -51,7 +53,7 @@ void MenuReset() {
     if (menuTable.items == nullptr) {
         void* storage = pc::DosAllocate(tableParagraphs);
         if (storage == nullptr) {
-            OutOfMemoryExit();
+            process::OutOfMemoryExit();
         }
         auto* items = static_cast<MenuItem*>(storage);
         std::uninitialized_default_construct_n(items, menuCapacity);
@@ -85,3 +87,5 @@ std::int16_t ItemWidth(const char* text) {
     }
     return width;
 }
+
+}  // namespace menu

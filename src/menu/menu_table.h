@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace menu {
+
 // The table of menu rows and the menu's style settings. A caller sets the style, empties the
 // table, adds a title row and then one record per item, top to bottom, and runs the menu.
 
@@ -61,3 +63,5 @@ void MenuAddItem(std::uint16_t hotKey, std::uint16_t group, std::int16_t width, 
 // Cells the text fills under the current hotKeyMode: in mode 0 an ampersand followed by a
 // character takes no cell of its own ("&&" shows as one "&"); a final ampersand counts.
 std::int16_t ItemWidth(const char* text);
+
+}  // namespace menu

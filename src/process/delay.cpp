@@ -2,6 +2,8 @@
 
 #include "pc/clock.h"
 
+namespace process {
+
 void DelayTicks(std::uint16_t n) {
     bool midnight = false;
     // A midnight reported by this first reading is already behind the count.
@@ -18,3 +20,5 @@ void DelayTicks(std::uint16_t n) {
         }
     }
 }
+
+}  // namespace process

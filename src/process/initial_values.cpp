@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace process {
+
 namespace {
 
 // Filled before main by the registrations of each subsystem, so it must need no
@@ -23,3 +25,5 @@ void RestoreInitialValues() {
         registered[i]();
     }
 }
+
+}  // namespace process

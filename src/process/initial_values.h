@@ -1,5 +1,7 @@
 #pragma once
 
+namespace process {
+
 // Every subsystem's records start at their initial values each time the process starts.
 // A subsystem registers the function that puts its records back; StartProcess calls them
 // all, so each test starts clean as the real program does.
@@ -10,3 +12,5 @@ struct InitialValues {
 };
 
 void RestoreInitialValues();
+
+}  // namespace process

@@ -3,6 +3,8 @@
 #include "pc/keyboard.h"
 #include "process/mouse.h"
 
+namespace process {
+
 namespace {
 
 KeyCode ReadOneKey() {
@@ -34,3 +36,5 @@ void FlushAndWaitKey() {
         pc::DosReadNoEcho();  // the scan code of an extended key
     }
 }
+
+}  // namespace process

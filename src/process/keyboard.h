@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace process {
+
 // One 16-bit value per key press: an ordinary key is its character code (1 to 255), an
 // extended key its scan code times 256. Never 0.
 using KeyCode = std::uint16_t;
@@ -20,3 +22,5 @@ inline constexpr KeyCode keyDown = 0x5000;
 bool KeyAvailable();
 KeyCode ReadKey();
 void FlushAndWaitKey();
+
+}  // namespace process

@@ -3,6 +3,8 @@
 #include "pc/mouse_driver.h"
 #include "process/initial_values.h"
 
+namespace process {
+
 MouseInput mouseInput;
 
 namespace {
@@ -53,3 +55,5 @@ void MouseSoftReset() {
 void MouseReset() {
     pc::MouseFnReset();
 }
+
+}  // namespace process

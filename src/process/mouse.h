@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace process {
+
 // The optional mouse, probed once per process.
 struct MouseInput {
     bool mousePresent = false;
@@ -18,3 +20,5 @@ void MouseHide();
 bool MouseLeftButton();
 void MouseSoftReset();
 void MouseReset();
+
+}  // namespace process

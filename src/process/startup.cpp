@@ -5,17 +5,19 @@
 #include "process/initial_values.h"
 #include "process/text_pool.h"
 
+namespace process {
+
 void StartProcess() {
     RestoreInitialValues();
 
-    SeedCursorFromDisplay();
+    console::SeedCursorFromDisplay();
 
     // The program's memory is the platform's own here: there is no block of ours to shrink
     // before asking for more.
 
     GiveTextBuffer(TakeTextBuffer());  // creates the pool, or ends here when refused
-    DetectScreen();
-    UseBiosOutput();
+    console::DetectScreen();
+    console::UseBiosOutput();
 }
 
 void EndProcess(std::uint8_t exitCode) {
@@ -26,3 +28,5 @@ void OutOfMemoryExit() {
     pc::DosWriteText("Memory allocation error");
     EndProcess(exitOutOfMemory);
 }
+
+}  // namespace process

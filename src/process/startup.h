@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace process {
+
 inline constexpr std::uint8_t exitSuccess = 0;
 inline constexpr std::uint8_t exitOutOfMemory = 8;
 
@@ -12,3 +14,5 @@ void StartProcess();
 [[noreturn]] void EndProcess(std::uint8_t exitCode);
 // One short line at the cursor, no line end, then exit code 8.
 [[noreturn]] void OutOfMemoryExit();
+
+}  // namespace process

@@ -8,6 +8,8 @@
 #include "process/initial_values.h"
 #include "process/startup.h"
 
+namespace process {
+
 namespace {
 
 // The pool's first block holds its table of buffer addresses (64 bytes) and five buffers;
@@ -80,3 +82,5 @@ void GiveTextBuffer(char* buffer) {
         }
     }
 }
+
+}  // namespace process

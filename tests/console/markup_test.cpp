@@ -18,16 +18,16 @@ namespace {
 using namespace pc::headless;
 
 TEST(TagTable, EveryNameIsFoundAndTheTableIsSorted) {
-    const ColourTag* entries = TagTableEntries();
-    for (int i = 0; i < tagCount; ++i) {
-        EXPECT_EQ(FindTag(entries[i].name), &entries[i]) << entries[i].name;
+    const console::ColourTag* entries = console::TagTableEntries();
+    for (int i = 0; i < console::tagCount; ++i) {
+        EXPECT_EQ(console::FindTag(entries[i].name), &entries[i]) << entries[i].name;
         if (i > 0) {
             EXPECT_LT(std::strcmp(entries[i - 1].name, entries[i].name), 0);
         }
     }
     for (const char* miss : {"", "bright", "bright cyanx", "Black", "bright  cyan", " red",
                              "brightcyan", "zzz", "a", "command"}) {
-        EXPECT_EQ(FindTag(miss), nullptr) << '"' << miss << '"';
+        EXPECT_EQ(console::FindTag(miss), nullptr) << '"' << miss << '"';
     }
 }
 
@@ -45,9 +45,9 @@ class Markup : public ::testing::TestWithParam<MarkupCase> {};
 TEST_P(Markup, ShowsTextInItsColours) {
     const MarkupCase& c = GetParam();
     Start({.mode = c.mode});
-    StartProcess();
-    ClearScreen(c.foreground, c.background);
-    WriteMarkup(c.text);
+    process::StartProcess();
+    console::ClearScreen(c.foreground, c.background);
+    console::WriteMarkup(c.text);
     EXPECT_EQ(RowText(1).substr(0, c.shown.size()), c.shown);
     EXPECT_EQ(CharacterAt(static_cast<int>(c.shown.size()) + 1, 1), ' ') << "nothing more shown";
     for (std::size_t i = 0; i < c.attributes.size(); ++i) {
@@ -91,59 +91,59 @@ class MarkupStatement : public ::testing::Test {
   protected:
     void SetUp() override {
         Start();
-        StartProcess();
-        ClearScreen(14, 1);
+        process::StartProcess();
+        console::ClearScreen(14, 1);
     }
 };
 
 TEST_F(MarkupStatement, ColoursCarryIntoTheNextCallUntilResetColours) {
-    WriteMarkup("<BRIGHT CYAN>Press ");
-    WriteMarkup("Space");
+    console::WriteMarkup("<BRIGHT CYAN>Press ");
+    console::WriteMarkup("Space");
     EXPECT_EQ(AttributeAt(7, 1), 0x1B);
-    ResetColours();
-    WriteMarkup("x");
+    console::ResetColours();
+    console::WriteMarkup("x");
     EXPECT_EQ(AttributeAt(12, 1), 0x1E);
 }
 
 TEST_F(MarkupStatement, TheFirstCallAfterResetColoursRecordsTheDefaultForeground) {
-    console.currentForeground = 12;
-    WriteMarkup("<RED>a<NORMAL>b");
+    console::state.currentForeground = 12;
+    console::WriteMarkup("<RED>a<NORMAL>b");
     EXPECT_EQ(AttributeAt(2, 1), 0x1C);
-    WriteMarkup("<RED><NORMAL>c");  // already recorded: stays 12
+    console::WriteMarkup("<RED><NORMAL>c");  // already recorded: stays 12
     EXPECT_EQ(AttributeAt(3, 1), 0x1C);
 }
 
 TEST_F(MarkupStatement, ReverseTurnsALaterGreyForegroundBlack) {
-    ClearScreen(7, 0);
-    WriteMarkup("<reverse><white>");
-    EXPECT_TRUE(console.reverseActive);
-    WriteMarkup("a");
+    console::ClearScreen(7, 0);
+    console::WriteMarkup("<reverse><white>");
+    EXPECT_TRUE(console::state.reverseActive);
+    console::WriteMarkup("a");
     EXPECT_EQ(AttributeAt(1, 1), 0x70);
-    ResetColours();
-    EXPECT_FALSE(console.reverseActive);
+    console::ResetColours();
+    EXPECT_FALSE(console::state.reverseActive);
 }
 
 TEST_F(MarkupStatement, OnlyTheFirst128CharactersAreTaken) {
     const std::string text(130, 'x');
-    Locate(1, 2);
-    WriteMarkup(text.c_str());
-    EXPECT_EQ(CursorRow(), 3);
-    EXPECT_EQ(CursorColumn(), 128 - 80 + 1);
+    console::Locate(1, 2);
+    console::WriteMarkup(text.c_str());
+    EXPECT_EQ(console::CursorRow(), 3);
+    EXPECT_EQ(console::CursorColumn(), 128 - 80 + 1);
     EXPECT_EQ(CharacterAt(48, 3), 'x');
     EXPECT_EQ(CharacterAt(49, 3), ' ');
 }
 
 TEST_F(MarkupStatement, TagCharactersCountTowardsTheLimit) {
     const std::string text = "<RED>" + std::string(130, 'y');
-    WriteMarkup(text.c_str());
-    EXPECT_EQ(CursorColumn(), 123 - 80 + 1);
-    EXPECT_EQ(CursorRow(), 2);
+    console::WriteMarkup(text.c_str());
+    EXPECT_EQ(console::CursorColumn(), 123 - 80 + 1);
+    EXPECT_EQ(console::CursorRow(), 2);
 }
 
 TEST_F(MarkupStatement, AnUnclosedTagAtTheLimitStaysInsideItsBuffers) {
     const std::string text = "<" + std::string(200, 'q');
-    WriteMarkup(text.c_str());  // the sanitizers watch the 128-byte buffers here
-    EXPECT_EQ(CursorColumn(), 128 - 80 + 1);
+    console::WriteMarkup(text.c_str());  // the sanitizers watch the 128-byte buffers here
+    EXPECT_EQ(console::CursorColumn(), 128 - 80 + 1);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class Screen : public ::testing::Test {
   protected:
     void SetUp() override {
         Start();
-        StartProcess();
+        process::StartProcess();
     }
 };
 
@@ -27,9 +27,9 @@ TEST(DetectScreen, RowsFromTheBiosByte) {
     for (const Case c : {Case{24, 25}, Case{0, 25}, Case{20, 25}, Case{42, 43}, Case{49, 50}}) {
         Start({.columns = 80, .rows = c.rows});
         pc::display.biosRowsMinusOne = c.rowsMinusOne;
-        StartProcess();
-        EXPECT_EQ(console.screenRows, c.rows) << "byte " << int(c.rowsMinusOne);
-        EXPECT_EQ(console.screenColumns, 80);
+        process::StartProcess();
+        EXPECT_EQ(console::state.screenRows, c.rows) << "byte " << int(c.rowsMinusOne);
+        EXPECT_EQ(console::state.screenColumns, 80);
     }
 }
 
@@ -37,28 +37,28 @@ TEST(DetectScreen, SavesTheShapeAndSeedsTheCursorFromTheDisplay) {
     Start();
     pc::VideoSetCursorPosition(9, 4);
     pc::VideoSetCursorShape(0x0B, 0x0C);
-    StartProcess();
-    EXPECT_EQ(console.savedCursorShape, 0x0B0C);
-    EXPECT_EQ(console.cursorColumn, 10);
-    EXPECT_EQ(console.cursorRow, 5);
-    EXPECT_EQ(console.videoMode, 3);
+    process::StartProcess();
+    EXPECT_EQ(console::state.savedCursorShape, 0x0B0C);
+    EXPECT_EQ(console::state.cursorColumn, 10);
+    EXPECT_EQ(console::state.cursorRow, 5);
+    EXPECT_EQ(console::state.videoMode, 3);
 }
 
 TEST_F(Screen, ClearScreenFillsEveryCellAndSetsBothColourPairs) {
-    PutChar('x');
-    ClearScreen(14, 1);
+    console::PutChar('x');
+    console::ClearScreen(14, 1);
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
             ASSERT_EQ(AttributeAt(column, row), 0x1E);
             ASSERT_EQ(CharacterAt(column, row), ' ');
         }
     }
-    EXPECT_EQ(CursorColumn(), 1);
-    EXPECT_EQ(CursorRow(), 1);
-    console.currentForeground = 4;
-    ResetColours();
-    EXPECT_EQ(console.currentForeground, 14);
-    EXPECT_EQ(console.currentBackground, 1);
+    EXPECT_EQ(console::CursorColumn(), 1);
+    EXPECT_EQ(console::CursorRow(), 1);
+    console::state.currentForeground = 4;
+    console::ResetColours();
+    EXPECT_EQ(console::state.currentForeground, 14);
+    EXPECT_EQ(console::state.currentBackground, 1);
 }
 
 TEST_F(Screen, AttributesAreBackgroundTimesSixteenPlusForeground) {
@@ -68,105 +68,105 @@ TEST_F(Screen, AttributesAreBackgroundTimesSixteenPlusForeground) {
     };
     for (const Case c :
          {Case{14, 1, 0x1E}, Case{15, 9, 0x9F}, Case{0x1E, 0, 0x1E}, Case{0x010F, 0x0204, 0x4F}}) {
-        ClearScreen(c.foreground, c.background);
+        console::ClearScreen(c.foreground, c.background);
         EXPECT_EQ(AttributeAt(40, 12), c.attribute) << c.foreground << " on " << c.background;
-        PutChar('x');
+        console::PutChar('x');
         EXPECT_EQ(AttributeAt(1, 1), c.attribute);
     }
 }
 
 TEST_F(Screen, ClearToNormalLeavesTheColourFieldsAlone) {
-    ClearScreen(14, 1);
-    console.currentForeground = 12;
-    Locate(5, 5);
-    ClearToNormal();
+    console::ClearScreen(14, 1);
+    console::state.currentForeground = 12;
+    console::Locate(5, 5);
+    console::ClearToNormal();
     EXPECT_EQ(AttributeAt(1, 1), 0x07);
     EXPECT_EQ(AttributeAt(80, 25), 0x07);
-    EXPECT_EQ(console.currentForeground, 12);
-    EXPECT_EQ(console.defaultForeground, 14);
-    EXPECT_EQ(console.defaultBackground, 1);
-    EXPECT_EQ(CursorColumn(), 1);
-    EXPECT_EQ(CursorRow(), 1);
+    EXPECT_EQ(console::state.currentForeground, 12);
+    EXPECT_EQ(console::state.defaultForeground, 14);
+    EXPECT_EQ(console::state.defaultBackground, 1);
+    EXPECT_EQ(console::CursorColumn(), 1);
+    EXPECT_EQ(console::CursorRow(), 1);
 }
 
 TEST_F(Screen, HidingTwiceThenShowingRestoresTheFirstShape) {
     pc::VideoSetCursorShape(0x06, 0x07);
-    HideCursor();
+    console::HideCursor();
     EXPECT_FALSE(DisplayCursorVisible());
     EXPECT_EQ(pc::display.cursorStart, 0x20);
     EXPECT_EQ(pc::display.cursorEnd, 0x07);
-    HideCursor();
-    ShowCursor();
+    console::HideCursor();
+    console::ShowCursor();
     EXPECT_TRUE(DisplayCursorVisible());
     EXPECT_EQ(pc::display.cursorStart, 0x06);
-    EXPECT_FALSE(console.cursorHidden);
+    EXPECT_FALSE(console::state.cursorHidden);
 }
 
 TEST_F(Screen, PutCharWritesTheCurrentColoursWithBlink) {
-    ClearScreen(7, 1);
-    console.currentForeground = 12;
-    console.blink = 0x80;
-    PutChar('A');
+    console::ClearScreen(7, 1);
+    console::state.currentForeground = 12;
+    console::state.blink = 0x80;
+    console::PutChar('A');
     EXPECT_EQ(AttributeAt(1, 1), 0x9C);
     EXPECT_EQ(CharacterAt(1, 1), 'A');
-    EXPECT_EQ(CursorColumn(), 2);
-    PutChar(0);
-    EXPECT_EQ(CursorColumn(), 2);
+    EXPECT_EQ(console::CursorColumn(), 2);
+    console::PutChar(0);
+    EXPECT_EQ(console::CursorColumn(), 2);
     EXPECT_EQ(CharacterAt(2, 1), ' ');
 }
 
 TEST_F(Screen, PutCharWrapsAtTheLastColumnAndScrollsAtTheLastCell) {
-    ClearScreen(15, 1);
-    Locate(1, 1);
-    PutChar('T');
-    Locate(80, 3);
-    PutChar('w');
-    EXPECT_EQ(CursorColumn(), 1);
-    EXPECT_EQ(CursorRow(), 4);
-    Locate(80, 25);
-    PutChar('z');
-    EXPECT_EQ(CursorColumn(), 1);
-    EXPECT_EQ(CursorRow(), 25);
+    console::ClearScreen(15, 1);
+    console::Locate(1, 1);
+    console::PutChar('T');
+    console::Locate(80, 3);
+    console::PutChar('w');
+    EXPECT_EQ(console::CursorColumn(), 1);
+    EXPECT_EQ(console::CursorRow(), 4);
+    console::Locate(80, 25);
+    console::PutChar('z');
+    EXPECT_EQ(console::CursorColumn(), 1);
+    EXPECT_EQ(console::CursorRow(), 25);
     EXPECT_EQ(CharacterAt(80, 24), 'z');  // scrolled up one row
     EXPECT_EQ(CharacterAt(80, 2), 'w');
     EXPECT_NE(CharacterAt(1, 1), 'T');
 }
 
 TEST_F(Screen, WritePlainLineBreaksMoveTheCursorAndScrollOnTheLastRow) {
-    ClearScreen(15, 1);
-    Locate(10, 3);
-    PutChar('k');
-    WritePlain("\r\n");
-    EXPECT_EQ(CursorColumn(), 1);  // read back from the display, not the bookkeeping
-    EXPECT_EQ(CursorRow(), 4);
+    console::ClearScreen(15, 1);
+    console::Locate(10, 3);
+    console::PutChar('k');
+    console::WritePlain("\r\n");
+    EXPECT_EQ(console::CursorColumn(), 1);  // read back from the display, not the bookkeeping
+    EXPECT_EQ(console::CursorRow(), 4);
     EXPECT_EQ(CharacterAt(10, 3), 'k');
-    Locate(1, 25);
-    WritePlain("\r\n");
-    EXPECT_EQ(CursorRow(), 25);
+    console::Locate(1, 25);
+    console::WritePlain("\r\n");
+    EXPECT_EQ(console::CursorRow(), 25);
     EXPECT_EQ(CharacterAt(10, 2), 'k');
 }
 
 TEST_F(Screen, WritePlainKeepsTheColoursOnTheScreen) {
-    ClearScreen(14, 1);
-    console.currentForeground = 12;
-    WritePlain("ab");
+    console::ClearScreen(14, 1);
+    console::state.currentForeground = 12;
+    console::WritePlain("ab");
     EXPECT_EQ(AttributeAt(1, 1), 0x1E);
     EXPECT_EQ(RowText(1).substr(0, 2), "ab");
 }
 
 TEST_F(Screen, ControlBytesAndTab) {
-    ClearScreen(15, 1);
-    Locate(5, 2);
-    PutChar('\b');
-    EXPECT_EQ(CursorColumn(), 4);
-    Locate(1, 2);
-    PutChar('\b');
-    EXPECT_EQ(CursorColumn(), 1);
-    PutChar('\a');
+    console::ClearScreen(15, 1);
+    console::Locate(5, 2);
+    console::PutChar('\b');
+    EXPECT_EQ(console::CursorColumn(), 4);
+    console::Locate(1, 2);
+    console::PutChar('\b');
+    EXPECT_EQ(console::CursorColumn(), 1);
+    console::PutChar('\a');
     EXPECT_TRUE(pc::display.bellRang);
-    PutChar('\t');
-    EXPECT_EQ(console.cursorColumn, 9);  // read back after the operating system moved it
-    PutChar(1);                          // other control bytes show as symbols
+    console::PutChar('\t');
+    EXPECT_EQ(console::state.cursorColumn, 9);  // read back after the operating system moved it
+    console::PutChar(1);                        // other control bytes show as symbols
     EXPECT_EQ(CharacterAt(9, 2), 1);
 }
 
@@ -177,9 +177,9 @@ TEST_F(Screen, LocateBringsAPositionOffTheScreenOntoIt) {
     };
     for (const Case c : {Case{81, 26, 80, 25}, Case{0, 0, 1, 1}, Case{200, 3, 80, 3},
                          Case{0x0105, 0x0203, 5, 3}}) {
-        Locate(c.column, c.row);
-        EXPECT_EQ(CursorColumn(), c.wantColumn) << c.column << "," << c.row;
-        EXPECT_EQ(CursorRow(), c.wantRow) << c.column << "," << c.row;
+        console::Locate(c.column, c.row);
+        EXPECT_EQ(console::CursorColumn(), c.wantColumn) << c.column << "," << c.row;
+        EXPECT_EQ(console::CursorRow(), c.wantRow) << c.column << "," << c.row;
     }
 }
 

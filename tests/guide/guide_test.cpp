@@ -25,7 +25,7 @@ constexpr std::uint8_t magentaOnBlue = 0x1D;
 constexpr std::uint8_t barColours = 0x0E;
 
 Outcome RunGuide() {
-    return RunProgram([] { GuideMain(); });
+    return RunProgram([] { guide::GuideMain(); });
 }
 
 // The guide started on a fresh machine; it runs until it ends or waits with no input left.
@@ -56,7 +56,7 @@ TEST_P(TopicPage, MatchesItsGoldenScreen) {
 }
 
 TEST_P(TopicPage, StandsOnItsOwnRowsWithThePromptOnRow25) {
-    const PageLines lines = TopicPageLines(GetParam());
+    const guide::PageLines lines = guide::TopicPageLines(GetParam());
     // Nothing scrolled: each text line starts on its own row, in the page colours.
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
@@ -74,7 +74,7 @@ TEST_P(TopicPage, StandsOnItsOwnRowsWithThePromptOnRow25) {
     EXPECT_EQ(DisplayCursorRow(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTopics, TopicPage, ::testing::Range(1, topicCount + 1));
+INSTANTIATE_TEST_SUITE_P(AllTopics, TopicPage, ::testing::Range(1, guide::topicCount + 1));
 
 using ExamplePage = TopicPage;
 
@@ -93,7 +93,7 @@ TEST_P(ExamplePage, ShowsItsExampleLabelInBrightMagenta) {
     EXPECT_TRUE(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Topics5To13, ExamplePage, ::testing::Range(5, topicCount + 1));
+INSTANTIATE_TEST_SUITE_P(Topics5To13, ExamplePage, ::testing::Range(5, guide::topicCount + 1));
 
 TEST_F(Guide, EscEndsAtOnceLeavingTheTitleScreenAndMenu) {
     ASSERT_FALSE(RunGuide().ended);
@@ -175,7 +175,7 @@ TEST_F(Guide, TheCursorStaysHiddenFromTheFirstPageUntilTheMenuReturns) {
         EXPECT_FALSE(visible);
     }
     EXPECT_TRUE(DisplayCursorVisible());
-    EXPECT_TRUE(console.cursorHidden == false);
+    EXPECT_TRUE(console::state.cursorHidden == false);
 }
 
 TEST_F(Guide, AClickAtThePromptDoesNotEndIt) {

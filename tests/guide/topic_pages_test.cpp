@@ -110,7 +110,7 @@ std::string_view Trim(std::string_view text) {
 
 // Row 1 is the page's first line; a blank row reads as "".
 std::string_view Row(int topic, int row) {
-    const PageLines lines = TopicPageLines(topic);
+    const guide::PageLines lines = guide::TopicPageLines(topic);
     const char* line = lines[static_cast<std::size_t>(row - 1)];
     return line == nullptr ? std::string_view{} : std::string_view{line};
 }
@@ -142,10 +142,10 @@ TEST(TopicPages, EachPageHasItsRowsAndBlankRows) {
         {12, 15, 15, {1, 3, 8, 9, 10, 13}},
         {13, 23, 23, {1, 9, 13, 20}},
     };
-    ASSERT_EQ(std::size(layouts), static_cast<std::size_t>(topicCount));
+    ASSERT_EQ(std::size(layouts), static_cast<std::size_t>(guide::topicCount));
     for (const PageLayout& layout : layouts) {
         SCOPED_TRACE("page " + std::to_string(layout.topic));
-        const PageLines lines = TopicPageLines(layout.topic);
+        const guide::PageLines lines = guide::TopicPageLines(layout.topic);
         ASSERT_LE(lines.size(), 24u);  // the prompt needs row 25
         ASSERT_EQ(lines.size(), layout.lineCount);
         std::vector<int> blankRows;
@@ -163,14 +163,14 @@ TEST(TopicPages, EachPageHasItsRowsAndBlankRows) {
         EXPECT_EQ(blankRows, layout.blankRows);
         EXPECT_EQ(lastTextRow, layout.lastTextRow);
     }
-    EXPECT_TRUE(TopicPageLines(0).empty());
-    EXPECT_TRUE(TopicPageLines(topicCount + 1).empty());
+    EXPECT_TRUE(guide::TopicPageLines(0).empty());
+    EXPECT_TRUE(guide::TopicPageLines(guide::topicCount + 1).empty());
 }
 
 TEST(TopicPages, NoLineIsWiderThanItsPageAllows) {
-    for (int topic = 1; topic <= topicCount; ++topic) {
+    for (int topic = 1; topic <= guide::topicCount; ++topic) {
         const std::size_t limit = topic <= 4 ? 76 : 78;
-        const PageLines lines = TopicPageLines(topic);
+        const guide::PageLines lines = guide::TopicPageLines(topic);
         for (int row = 1; row <= static_cast<int>(lines.size()); ++row) {
             SCOPED_TRACE(Where(topic, row));
             const std::string visible = Visible(Row(topic, row));
@@ -273,8 +273,8 @@ TEST(TopicPages, ColourTagsAreKnownAndColourTheirLabels) {
 
     std::vector<std::string> literals;
     const ColouredText* next = std::begin(expected);
-    for (int topic = 1; topic <= topicCount; ++topic) {
-        const PageLines lines = TopicPageLines(topic);
+    for (int topic = 1; topic <= guide::topicCount; ++topic) {
+        const guide::PageLines lines = guide::TopicPageLines(topic);
         for (int row = 1; row <= static_cast<int>(lines.size()); ++row) {
             SCOPED_TRACE(Where(topic, row));
             const std::string_view line = Row(topic, row);

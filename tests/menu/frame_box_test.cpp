@@ -30,11 +30,11 @@ TEST_P(FrameBoxLinesTest, DrawsTheFrameInTheBoxColours) {
     const LinesCase& c = GetParam();
     pc::headless::Start({});
     pc::headless::RunProgram([&] {
-        StartProcess();
-        ClearScreen(7, 0);
-        console.currentForeground = 12;
-        console.currentBackground = 3;
-        FrameBox(c.style, 14, 1, 3, 3, 5, 3);
+        process::StartProcess();
+        console::ClearScreen(7, 0);
+        console::state.currentForeground = 12;
+        console::state.currentBackground = 3;
+        menu::FrameBox(c.style, 14, 1, 3, 3, 5, 3);
     });
     EXPECT_EQ(Shown(2), "");
     EXPECT_EQ(Shown(3), std::string("    ") + c.top);
@@ -48,8 +48,8 @@ TEST_P(FrameBoxLinesTest, DrawsTheFrameInTheBoxColours) {
                 << "column " << column << " row " << row;
         }
     }
-    EXPECT_EQ(console.currentForeground, 12);
-    EXPECT_EQ(console.currentBackground, 3);
+    EXPECT_EQ(console::state.currentForeground, 12);
+    EXPECT_EQ(console::state.currentBackground, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FrameBoxLinesTest,
@@ -73,8 +73,8 @@ TEST(FrameBoxColourTest, MonochromeDisplayTurnsBlueToGrey) {
     for (const DisplayCase& c : cases) {
         pc::headless::Start({.mode = c.mode});
         pc::headless::RunProgram([&] {
-            StartProcess();
-            FrameBox(2, c.foreground, c.background, 3, 3, 1, 1);
+            process::StartProcess();
+            menu::FrameBox(2, c.foreground, c.background, 3, 3, 1, 1);
         });
         SCOPED_TRACE(testing::Message()
                      << "mode " << int{c.mode} << " foreground " << c.foreground);

@@ -43,9 +43,10 @@ inline std::vector<Step> Typed(const std::vector<Input>& keys) {
 }
 
 struct TestItem {
-    TestItem(const char* itemText, KeyCode itemHotKey = 0) : text(itemText), hotKey(itemHotKey) {}
+    TestItem(const char* itemText, process::KeyCode itemHotKey = 0)
+        : text(itemText), hotKey(itemHotKey) {}
     const char* text;
-    KeyCode hotKey;
+    process::KeyCode hotKey;
 };
 
 // Three items of widths 5, 9 and 7: laid out at (10, 4) the items fill columns 11 to 19 of
@@ -65,12 +66,12 @@ inline constexpr std::uint16_t notReturned = 0xFFFF;
 // Describes the menu as the guide does and runs it with its title row at (10, 4).
 inline std::uint16_t AddAndRun(const Menu& menu) {
     SetMenuStyle(menu.hotKeyChooses, menu.hotKeyMode, menu.shadow);
-    MenuReset();
-    MenuAddItem(0, 0, 3, 2, 1, menu.title);
+    menu::MenuReset();
+    menu::MenuAddItem(0, 0, 3, 2, 1, menu.title);
     for (const TestItem& item : menu.items) {
-        MenuAddItem(item.hotKey, 0, 3, 2, 1, item.text);
+        menu::MenuAddItem(item.hotKey, 0, 3, 2, 1, item.text);
     }
-    return MenuRun(menuTable.count, menuTable, 10, 4);
+    return menu::MenuRun(menu::menuTable.count, menu::menuTable, 10, 4);
 }
 
 // A fresh machine with the steps queued, a screen of bright white on blue, and one run;
@@ -83,8 +84,8 @@ inline std::uint16_t RunMenu(const Menu& menu, const std::vector<Step>& steps,
     }
     std::uint16_t result = notReturned;
     pc::headless::RunProgram([&] {
-        StartProcess();
-        ClearScreen(15, 1);
+        process::StartProcess();
+        console::ClearScreen(15, 1);
         result = AddAndRun(menu);
     });
     return result;

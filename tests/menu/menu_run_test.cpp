@@ -23,12 +23,12 @@ TEST(MenuRunTest, LaysOutTitleFrameItemsAndShadow) {
     pc::headless::Start({});
     pc::headless::AddStep({escape});
     pc::headless::RunProgram([] {
-        StartProcess();
-        ClearScreen(15, 1);
+        process::StartProcess();
+        console::ClearScreen(15, 1);
         for (int row = 4; row <= 11; ++row) {
-            Locate(1, static_cast<std::uint16_t>(row));
+            console::Locate(1, static_cast<std::uint16_t>(row));
             for (const char c : filler) {
-                PutChar(static_cast<std::uint8_t>(c));
+                console::PutChar(static_cast<std::uint8_t>(c));
             }
         }
         AddAndRun(Menu{});
@@ -73,7 +73,7 @@ TEST(MenuRunTest, AllItemsEmptyWritesOnlyTheTitle) {
     }
     EXPECT_EQ(pc::headless::DisplayCursorColumn(), 15);  // after the title row
     EXPECT_EQ(pc::headless::DisplayCursorRow(), 4);
-    EXPECT_FALSE(mouseInput.mouseProbed);
+    EXPECT_FALSE(process::mouseInput.mouseProbed);
 }
 
 TEST(MenuRunTest, TitleIsNotMeasured) {
@@ -242,8 +242,8 @@ TEST(MenuRunTest, HeldButtonCarriesIntoTheNextRun) {
     std::uint16_t first = notReturned;
     std::uint16_t second = notReturned;
     pc::headless::RunProgram([&] {
-        StartProcess();
-        ClearScreen(15, 1);
+        process::StartProcess();
+        console::ClearScreen(15, 1);
         first = AddAndRun({});
         second = AddAndRun({});
     });
@@ -268,13 +268,13 @@ TEST_P(MenuRestoreTest, PutsTheConsoleBack) {
     });
     std::uint16_t result = notReturned;
     pc::headless::RunProgram([&] {
-        StartProcess();
-        ClearScreen(15, 1);
-        console.currentForeground = 12;
-        console.currentBackground = 3;
-        Locate(3, 20);
+        process::StartProcess();
+        console::ClearScreen(15, 1);
+        console::state.currentForeground = 12;
+        console::state.currentBackground = 3;
+        console::Locate(3, 20);
         if (hiddenBefore) {
-            HideCursor();
+            console::HideCursor();
         }
         result = AddAndRun({});
     });
@@ -282,16 +282,16 @@ TEST_P(MenuRestoreTest, PutsTheConsoleBack) {
     EXPECT_FALSE(cursorShownInRun);
     EXPECT_EQ(pointerLevelInRun, 0);
 
-    EXPECT_EQ(console.currentForeground, 12);
-    EXPECT_EQ(console.currentBackground, 3);
+    EXPECT_EQ(console::state.currentForeground, 12);
+    EXPECT_EQ(console::state.currentBackground, 3);
     EXPECT_TRUE(pc::headless::DisplayCursorVisible());
-    EXPECT_FALSE(console.cursorHidden);
+    EXPECT_FALSE(console::state.cursorHidden);
     EXPECT_EQ(pc::display.cursorStart, 6);
     EXPECT_EQ(pc::display.cursorEnd, 7);
     EXPECT_EQ(pc::headless::DisplayCursorColumn(), 3);
     EXPECT_EQ(pc::headless::DisplayCursorRow(), 20);
     EXPECT_LT(pc::mouseDriver.level, 0);
-    EXPECT_EQ(menuStyle.shadow, 0);
+    EXPECT_EQ(menu::menuStyle.shadow, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(CursorBefore, MenuRestoreTest, ::testing::Bool(),
@@ -306,16 +306,16 @@ TEST(MenuRunTest, WithoutAMouseTheProbeIsMadeOnce) {
     std::uint16_t first = notReturned;
     std::uint16_t second = notReturned;
     pc::headless::RunProgram([&] {
-        StartProcess();
-        ClearScreen(15, 1);
+        process::StartProcess();
+        console::ClearScreen(15, 1);
         first = AddAndRun({});
         pc::mouseDriver.installed = true;
         second = AddAndRun({});
     });
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
-    EXPECT_TRUE(mouseInput.mouseProbed);
-    EXPECT_FALSE(mouseInput.mousePresent);
+    EXPECT_TRUE(process::mouseInput.mouseProbed);
+    EXPECT_FALSE(process::mouseInput.mousePresent);
     EXPECT_EQ(pc::mouseDriver.level, -1);  // never shown, reset or hidden
     EXPECT_EQ(pc::mouseDriver.x, 0);       // never reset to the centre
     EXPECT_EQ(pc::mouseDriver.y, 0);

@@ -28,7 +28,7 @@ class MenuSelectorTest : public ::testing::TestWithParam<SelectorCase> {};
 
 TEST_P(MenuSelectorTest, ChoosesTheExpectedItem) {
     const SelectorCase& c = GetParam();
-    std::vector<MenuItem> items;
+    std::vector<menu::MenuItem> items;
     for (const Placed& placed : c.items) {
         items.push_back({.text = placed.text,
                          .column = placed.column,
@@ -43,10 +43,10 @@ TEST_P(MenuSelectorTest, ChoosesTheExpectedItem) {
     }
     std::uint16_t result = notReturned;
     pc::headless::RunProgram([&] {
-        StartProcess();
-        ClearScreen(15, 1);
+        process::StartProcess();
+        console::ClearScreen(15, 1);
         SetMenuStyle(1, 0, 0);
-        result = MenuSelector(static_cast<std::uint16_t>(items.size()), items.data());
+        result = menu::MenuSelector(static_cast<std::uint16_t>(items.size()), items.data());
     });
     EXPECT_EQ(result, c.expected);
 }

@@ -28,49 +28,49 @@ TEST_F(MenuTableTest, ItemWidthCountsTheCellsShown) {
         {" &Quit  ", 0, 7}, {" &Quit  ", 1, 8}, {"a&&b", 0, 3}, {"a&&b", 1, 4},
         {"ab&", 0, 3},      {"&a&b", 0, 2},     {"", 0, 0},
     };
-    RunProgram([] { StartProcess(); });
+    RunProgram([] { process::StartProcess(); });
     for (const WidthCase& c : cases) {
-        MenuSetStyle(7, 0, 7, 0, 0, 7, 7, 0, 0, c.hotKeyMode, 1, 0);
-        EXPECT_EQ(ItemWidth(c.text), c.width) << '"' << c.text << "\" mode " << c.hotKeyMode;
+        menu::MenuSetStyle(7, 0, 7, 0, 0, 7, 7, 0, 0, c.hotKeyMode, 1, 0);
+        EXPECT_EQ(menu::ItemWidth(c.text), c.width) << '"' << c.text << "\" mode " << c.hotKeyMode;
     }
 }
 
 TEST_F(MenuTableTest, SetStyleKeepsLowBytesAndStartPutsTheStartValuesBack) {
-    RunProgram([] { StartProcess(); });
-    MenuSetStyle(0x10F, 0x205, 0x30E, 0x405, 0x50E, 0x600, 0x707, 0x805, 0x901, 0xA00, 0xB02,
-                 0xC01);
-    EXPECT_EQ(menuStyle.itemForeground, 0x0F);
-    EXPECT_EQ(menuStyle.itemBackground, 0x05);
-    EXPECT_EQ(menuStyle.hotKeyForeground, 0x0E);
-    EXPECT_EQ(menuStyle.hotKeyBackground, 0x05);
-    EXPECT_EQ(menuStyle.barForeground, 0x0E);
-    EXPECT_EQ(menuStyle.barBackground, 0x00);
-    EXPECT_EQ(menuStyle.frameForeground, 0x07);
-    EXPECT_EQ(menuStyle.frameBackground, 0x05);
-    EXPECT_EQ(menuStyle.hotKeyChooses, 1);
-    EXPECT_EQ(menuStyle.hotKeyMode, 0);
-    EXPECT_EQ(menuStyle.frameStyle, 2);
-    EXPECT_EQ(menuStyle.shadow, 1);
+    RunProgram([] { process::StartProcess(); });
+    menu::MenuSetStyle(0x10F, 0x205, 0x30E, 0x405, 0x50E, 0x600, 0x707, 0x805, 0x901, 0xA00, 0xB02,
+                       0xC01);
+    EXPECT_EQ(menu::menuStyle.itemForeground, 0x0F);
+    EXPECT_EQ(menu::menuStyle.itemBackground, 0x05);
+    EXPECT_EQ(menu::menuStyle.hotKeyForeground, 0x0E);
+    EXPECT_EQ(menu::menuStyle.hotKeyBackground, 0x05);
+    EXPECT_EQ(menu::menuStyle.barForeground, 0x0E);
+    EXPECT_EQ(menu::menuStyle.barBackground, 0x00);
+    EXPECT_EQ(menu::menuStyle.frameForeground, 0x07);
+    EXPECT_EQ(menu::menuStyle.frameBackground, 0x05);
+    EXPECT_EQ(menu::menuStyle.hotKeyChooses, 1);
+    EXPECT_EQ(menu::menuStyle.hotKeyMode, 0);
+    EXPECT_EQ(menu::menuStyle.frameStyle, 2);
+    EXPECT_EQ(menu::menuStyle.shadow, 1);
 
-    RunProgram([] { StartProcess(); });
-    EXPECT_EQ(menuStyle.itemForeground, 7);
-    EXPECT_EQ(menuStyle.barForeground, 0);
-    EXPECT_EQ(menuStyle.barBackground, 7);
-    EXPECT_EQ(menuStyle.hotKeyChooses, 0);
-    EXPECT_EQ(menuStyle.hotKeyMode, 1);
-    EXPECT_EQ(menuStyle.frameStyle, 1);
-    EXPECT_EQ(menuStyle.shadow, 0);
+    RunProgram([] { process::StartProcess(); });
+    EXPECT_EQ(menu::menuStyle.itemForeground, 7);
+    EXPECT_EQ(menu::menuStyle.barForeground, 0);
+    EXPECT_EQ(menu::menuStyle.barBackground, 7);
+    EXPECT_EQ(menu::menuStyle.hotKeyChooses, 0);
+    EXPECT_EQ(menu::menuStyle.hotKeyMode, 1);
+    EXPECT_EQ(menu::menuStyle.frameStyle, 1);
+    EXPECT_EQ(menu::menuStyle.shadow, 0);
 }
 
 TEST_F(MenuTableTest, AddItemFillsTheNextRecord) {
     RunProgram([] {
-        StartProcess();
-        MenuReset();
-        MenuAddItem(0, 0, 3, 2, 1, "Title");
-        MenuAddItem(0x3B00, 4, 5, 6, 7, "Item");
+        process::StartProcess();
+        menu::MenuReset();
+        menu::MenuAddItem(0, 0, 3, 2, 1, "Title");
+        menu::MenuAddItem(0x3B00, 4, 5, 6, 7, "Item");
     });
-    ASSERT_EQ(menuTable.count, 2);
-    const MenuItem& item = menuTable.items[1];
+    ASSERT_EQ(menu::menuTable.count, 2);
+    const menu::MenuItem& item = menu::menuTable.items[1];
     EXPECT_STREQ(item.text, "Item");
     EXPECT_EQ(item.hotKey, 0x3B00);
     EXPECT_EQ(item.group, 4);
@@ -86,31 +86,31 @@ TEST_F(MenuTableTest, AddItemFillsTheNextRecord) {
 
 TEST_F(MenuTableTest, SecondResetReusesTheStorageAndOverwritesFromTheStart) {
     RunProgram([] {
-        StartProcess();
-        MenuReset();
-        MenuAddItem(0, 0, 3, 2, 1, "old title");
-        MenuAddItem(0, 0, 3, 2, 1, "old item");
+        process::StartProcess();
+        menu::MenuReset();
+        menu::MenuAddItem(0, 0, 3, 2, 1, "old title");
+        menu::MenuAddItem(0, 0, 3, 2, 1, "old item");
     });
-    MenuItem* const storage = menuTable.items;
+    menu::MenuItem* const storage = menu::menuTable.items;
     const std::uint16_t freeAfterFirst = pc::DosFreeParagraphs();
-    menuTable.items[0].number = 5;  // as a run leaves it
+    menu::menuTable.items[0].number = 5;  // as a run leaves it
 
     RunProgram([] {
-        MenuReset();
-        MenuAddItem(0, 0, 3, 2, 1, "new title");
+        menu::MenuReset();
+        menu::MenuAddItem(0, 0, 3, 2, 1, "new title");
     });
-    EXPECT_EQ(menuTable.items, storage);
+    EXPECT_EQ(menu::menuTable.items, storage);
     EXPECT_EQ(pc::DosFreeParagraphs(), freeAfterFirst);
-    EXPECT_EQ(menuTable.count, 1);
-    EXPECT_STREQ(menuTable.items[0].text, "new title");
-    EXPECT_EQ(menuTable.items[0].number, 0);
-    EXPECT_STREQ(menuTable.items[1].text, "old item");  // a reset clears no record
+    EXPECT_EQ(menu::menuTable.count, 1);
+    EXPECT_STREQ(menu::menuTable.items[0].text, "new title");
+    EXPECT_EQ(menu::menuTable.items[0].number, 0);
+    EXPECT_STREQ(menu::menuTable.items[1].text, "old item");  // a reset clears no record
 }
 
 TEST_F(MenuTableTest, FullTableIgnoresFurtherRecords) {
     RunProgram([] {
-        StartProcess();
-        MenuReset();
+        process::StartProcess();
+        menu::MenuReset();
     });
     // The block the system hands out next lies right after the table.
     auto* after = static_cast<unsigned char*>(pc::DosAllocate(4));
@@ -118,13 +118,13 @@ TEST_F(MenuTableTest, FullTableIgnoresFurtherRecords) {
     std::memset(after, 0xA5, 64);
 
     RunProgram([] {
-        for (int i = 0; i < menuCapacity; ++i) {
-            MenuAddItem(0, 0, 3, 2, 1, "kept");
+        for (int i = 0; i < menu::menuCapacity; ++i) {
+            menu::MenuAddItem(0, 0, 3, 2, 1, "kept");
         }
-        MenuAddItem(1, 1, 1, 1, 1, "ignored");
+        menu::MenuAddItem(1, 1, 1, 1, 1, "ignored");
     });
-    EXPECT_EQ(menuTable.count, menuCapacity);
-    EXPECT_STREQ(menuTable.items[menuCapacity - 1].text, "kept");
+    EXPECT_EQ(menu::menuTable.count, menu::menuCapacity);
+    EXPECT_STREQ(menu::menuTable.items[menu::menuCapacity - 1].text, "kept");
     for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(after[i], 0xA5) << "byte " << i << " after the table";
     }
@@ -132,12 +132,12 @@ TEST_F(MenuTableTest, FullTableIgnoresFurtherRecords) {
 
 TEST_F(MenuTableTest, RefusedStorageEndsWithTheOutOfMemoryExit) {
     const pc::headless::Outcome outcome = RunProgram([] {
-        StartProcess();
+        process::StartProcess();
         pc::DosAllocate(pc::DosFreeParagraphs());  // nothing left for the table
-        MenuReset();
+        menu::MenuReset();
     });
     EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.exitCode, exitOutOfMemory);
+    EXPECT_EQ(outcome.exitCode, process::exitOutOfMemory);
     EXPECT_EQ(pc::headless::RowText(1).rfind("Memory allocation error", 0), 0u);
 }
 

@@ -55,7 +55,7 @@ inline std::string Colours(int row, int from, int to) {
 // The guide's menu colours, letters as above, with double lines.
 inline void SetMenuStyle(std::uint16_t hotKeyChooses, std::uint16_t hotKeyMode,
                          std::uint16_t shadow) {
-    MenuSetStyle(15, 5, 14, 5, 14, 0, 7, 5, hotKeyChooses, hotKeyMode, 2, shadow);
+    menu::MenuSetStyle(15, 5, 14, 5, 14, 0, 7, 5, hotKeyChooses, hotKeyMode, 2, shadow);
 }
 
 }  // namespace menu_test

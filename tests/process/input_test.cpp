@@ -16,29 +16,30 @@ class Input : public ::testing::Test {
   protected:
     void StartWith(bool mouse) {
         Start({.mouseInstalled = mouse});
-        StartProcess();
+        process::StartProcess();
     }
 };
 
 TEST_F(Input, KeyCodesOfOrdinaryAndExtendedKeys) {
     StartWith(false);
     AddStep({ExtendedKey(0x48), Key('H'), Key('h'), ExtendedKey(0x0F), Key(0xDB)});
-    std::vector<KeyCode> keys;
+    std::vector<process::KeyCode> keys;
     RunProgram([&] {
         for (int i = 0; i < 5; ++i) {
-            keys.push_back(ReadKey());
+            keys.push_back(process::ReadKey());
         }
     });
-    EXPECT_EQ(keys, (std::vector<KeyCode>{keyUp, 0x0048, 0x0068, keyShiftTab, 0x00DB}));
+    EXPECT_EQ(keys, (std::vector<process::KeyCode>{process::keyUp, 0x0048, 0x0068,
+                                                   process::keyShiftTab, 0x00DB}));
 }
 
 TEST_F(Input, KeyAvailableConsumesNothing) {
     StartWith(false);
     AddStep({Key('a')});
     RunProgram([] {
-        ASSERT_TRUE(KeyAvailable());  // the poll waits, and the key comes in meanwhile
-        ASSERT_TRUE(KeyAvailable());
-        ASSERT_EQ(ReadKey(), 'a');
+        ASSERT_TRUE(process::KeyAvailable());  // the poll waits, and the key comes in meanwhile
+        ASSERT_TRUE(process::KeyAvailable());
+        ASSERT_EQ(process::ReadKey(), 'a');
     });
 }
 
@@ -47,35 +48,35 @@ TEST_F(Input, FlushAndWaitKeyDropsWaitingKeysAndConsumesAWholeExtendedKey) {
     AddStep({Key('x'), Key('y')});
     AddStep({ExtendedKey(0x50)});
     AddStep({Key('z')});
-    KeyCode after = 0;
+    process::KeyCode after = 0;
     RunProgram([&] {
-        ASSERT_TRUE(KeyAvailable());  // x and y arrive
-        FlushAndWaitKey();            // drops them, waits, takes the Down arrow whole
-        after = ReadKey();
+        ASSERT_TRUE(process::KeyAvailable());  // x and y arrive
+        process::FlushAndWaitKey();            // drops them, waits, takes the Down arrow whole
+        after = process::ReadKey();
     });
     EXPECT_EQ(after, 'z');
 }
 
 TEST_F(Input, ReadKeyTakesALeftPressAsEnterWithoutConsumingAKey) {
     StartWith(true);
-    MouseDetect();
-    MouseShow();
+    process::MouseDetect();
+    process::MouseShow();
     AddStep({MouseAt(3, 4, true)});
     AddStep({Key('k')});
-    KeyCode first = 0, second = 0;
+    process::KeyCode first = 0, second = 0;
     RunProgram([&] {
-        first = ReadKey();
-        second = ReadKey();
+        first = process::ReadKey();
+        second = process::ReadKey();
     });
-    EXPECT_EQ(first, keyEnter);
+    EXPECT_EQ(first, process::keyEnter);
     EXPECT_EQ(second, 'k');
-    EXPECT_EQ(mouseInput.clickColumn, 3);
-    EXPECT_EQ(mouseInput.clickRow, 4);
+    EXPECT_EQ(process::mouseInput.clickColumn, 3);
+    EXPECT_EQ(process::mouseInput.clickRow, 4);
 }
 
 TEST_F(Input, PointerPixelsToCells) {
     StartWith(true);
-    MouseDetect();
+    process::MouseDetect();
     struct Case {
         std::uint16_t x, y;
         int column, row;
@@ -83,34 +84,34 @@ TEST_F(Input, PointerPixelsToCells) {
     for (const Case c : {Case{0, 0, 1, 1}, Case{7, 7, 1, 1}, Case{8, 0, 2, 1},
                          Case{639, 199, 80, 25}, Case{632, 192, 80, 25}}) {
         pc::MousePushEvent({c.x, c.y, pc::leftButton});
-        EXPECT_TRUE(MouseLeftButton());
-        EXPECT_EQ(mouseInput.clickColumn, c.column) << c.x;
-        EXPECT_EQ(mouseInput.clickRow, c.row) << c.y;
+        EXPECT_TRUE(process::MouseLeftButton());
+        EXPECT_EQ(process::mouseInput.clickColumn, c.column) << c.x;
+        EXPECT_EQ(process::mouseInput.clickRow, c.row) << c.y;
     }
     pc::MousePushEvent({100, 100, 0});
-    EXPECT_FALSE(MouseLeftButton());
-    EXPECT_EQ(mouseInput.clickColumn, 80);  // kept from the last press
-    EXPECT_EQ(mouseInput.clickRow, 25);
+    EXPECT_FALSE(process::MouseLeftButton());
+    EXPECT_EQ(process::mouseInput.clickColumn, 80);  // kept from the last press
+    EXPECT_EQ(process::mouseInput.clickRow, 25);
 }
 
 TEST_F(Input, SoftResetThenShowMakesThePointerVisibleAfterAnyHides) {
     StartWith(true);
-    EXPECT_TRUE(MouseDetect());
-    EXPECT_TRUE(mouseInput.mouseProbed);
-    MouseReset();
-    MouseHide();
-    MouseHide();
-    MouseSoftReset();
-    MouseShow();
+    EXPECT_TRUE(process::MouseDetect());
+    EXPECT_TRUE(process::mouseInput.mouseProbed);
+    process::MouseReset();
+    process::MouseHide();
+    process::MouseHide();
+    process::MouseSoftReset();
+    process::MouseShow();
     EXPECT_TRUE(pc::MousePointerVisible());
     EXPECT_EQ(pc::mouseDriver.x, 320);  // the reset put it at the centre; soft reset kept it
 }
 
 TEST_F(Input, NoDriverMeansNoMouse) {
     StartWith(false);
-    EXPECT_FALSE(MouseDetect());
-    EXPECT_TRUE(mouseInput.mouseProbed);
-    EXPECT_FALSE(mouseInput.mousePresent);
+    EXPECT_FALSE(process::MouseDetect());
+    EXPECT_TRUE(process::mouseInput.mouseProbed);
+    EXPECT_FALSE(process::mouseInput.mousePresent);
 }
 
 TEST_F(Input, DelayTicksWaitsTheFullCountAcrossMidnight) {
@@ -125,7 +126,7 @@ TEST_F(Input, DelayTicksWaitsTheFullCountAcrossMidnight) {
                          Case{midnight * 3 + 5, 65535, 65536}}) {
         StartWith(false);
         SetClock(c.start);
-        DelayTicks(c.ticks);
+        process::DelayTicks(c.ticks);
         EXPECT_EQ(ClockReadCount(), c.readings) << c.start << " + " << c.ticks;
     }
 }
@@ -134,7 +135,7 @@ TEST_F(Input, DelayTicksEndsWhenTheTargetFallsOnMidnight) {
     StartWith(false);
     // Readings jump: the day ends just as the count reaches the target.
     SetClock(pc::ticksPerDay - 4, 4);
-    DelayTicks(4);
+    process::DelayTicks(4);
     EXPECT_EQ(ClockReadCount(), 3);  // start, the midnight reading, then a comparison
 }
 
@@ -145,9 +146,9 @@ TEST_F(Input, KeysPressedDuringDelayTicksStayWaiting) {
             pc::KeyboardPush({'w', 0});
         }
     });
-    DelayTicks(5);
-    EXPECT_TRUE(KeyAvailable());
-    EXPECT_EQ(ReadKey(), 'w');
+    process::DelayTicks(5);
+    EXPECT_TRUE(process::KeyAvailable());
+    EXPECT_EQ(process::ReadKey(), 'w');
 }
 
 }  // namespace

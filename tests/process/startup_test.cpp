@@ -17,25 +17,25 @@ constexpr std::uint16_t firstPoolBlock = 44;  // 704 bytes: the table and five b
 
 TEST(StartProcess, PutsEveryRecordBackToItsInitialValues) {
     Start();
-    StartProcess();
-    ClearScreen(14, 1);
-    console.blink = 0x80;
-    HideCursor();
+    process::StartProcess();
+    console::ClearScreen(14, 1);
+    console::state.blink = 0x80;
+    console::HideCursor();
     Start();
-    StartProcess();
-    EXPECT_EQ(console.currentForeground, 7);
-    EXPECT_EQ(console.defaultBackground, 0);
-    EXPECT_EQ(console.blink, 0);
-    EXPECT_FALSE(console.cursorHidden);
-    EXPECT_EQ(console.screenColumns, 80);
-    EXPECT_NE(outputDriver.putChar, nullptr);
+    process::StartProcess();
+    EXPECT_EQ(console::state.currentForeground, 7);
+    EXPECT_EQ(console::state.defaultBackground, 0);
+    EXPECT_EQ(console::state.blink, 0);
+    EXPECT_FALSE(console::state.cursorHidden);
+    EXPECT_EQ(console::state.screenColumns, 80);
+    EXPECT_NE(console::outputDriver.putChar, nullptr);
 }
 
 TEST(StartProcess, ARefusedPoolEndsWithCodeEightBeforeAnythingIsDrawn) {
     Start();
     pc::VideoSetCursorPosition(4, 2);
     pc::ResetMemory(firstPoolBlock - 1);
-    const Outcome outcome = RunProgram([] { StartProcess(); });
+    const Outcome outcome = RunProgram([] { process::StartProcess(); });
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.exitCode, 8);
     const std::string line = RowText(3);
@@ -48,12 +48,12 @@ TEST(StartProcess, ARefusedPoolEndsWithCodeEightBeforeAnythingIsDrawn) {
 TEST(TextPool, GrowsByOneBufferWhenAllAreTakenAndEndsWhenRefused) {
     Start();
     pc::ResetMemory(firstPoolBlock + 8);  // the pool and one more 128-byte block
-    StartProcess();
+    process::StartProcess();
     EXPECT_EQ(pc::DosFreeParagraphs(), 8);
     char* taken[6];
     for (char*& buffer : taken) {
-        buffer = TakeTextBuffer();
-        std::fill_n(buffer, textBufferSize, 'x');  // each a whole buffer of its own
+        buffer = process::TakeTextBuffer();
+        std::fill_n(buffer, process::textBufferSize, 'x');  // each a whole buffer of its own
     }
     EXPECT_EQ(pc::DosFreeParagraphs(), 0);
     for (int i = 0; i < 6; ++i) {
@@ -61,9 +61,9 @@ TEST(TextPool, GrowsByOneBufferWhenAllAreTakenAndEndsWhenRefused) {
             EXPECT_NE(taken[i], taken[k]);
         }
     }
-    GiveTextBuffer(taken[2]);
-    EXPECT_EQ(TakeTextBuffer(), taken[2]);  // a given-back buffer is used again
-    const Outcome outcome = RunProgram([] { TakeTextBuffer(); });
+    process::GiveTextBuffer(taken[2]);
+    EXPECT_EQ(process::TakeTextBuffer(), taken[2]);  // a given-back buffer is used again
+    const Outcome outcome = RunProgram([] { process::TakeTextBuffer(); });
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.exitCode, 8);
 }
@@ -71,8 +71,8 @@ TEST(TextPool, GrowsByOneBufferWhenAllAreTakenAndEndsWhenRefused) {
 TEST(EndProcess, EndsWithTheGivenCode) {
     Start();
     const Outcome outcome = RunProgram([] {
-        StartProcess();
-        EndProcess(0);
+        process::StartProcess();
+        process::EndProcess(0);
     });
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.exitCode, 0);
