@@ -1,4 +1,5 @@
-// The output driver's entries over the display's firmware services.
+#include "console/bios_output.h"
+
 #include <algorithm>
 
 #include "console/console_state.h"
@@ -27,8 +28,6 @@ void SeedCursorFromDisplay() {
     state.cursorColumn = static_cast<std::uint16_t>(column + 1);
     state.cursorRow = static_cast<std::uint16_t>(row + 1);
 }
-
-namespace {
 
 void BiosReadCursor() {
     SeedCursorFromDisplay();
@@ -71,10 +70,8 @@ void BiosLocate(std::uint16_t column, std::uint16_t row) {
                                static_cast<std::uint8_t>(state.cursorRow - 1));
 }
 
-}  // namespace
-
 void UseBiosOutput() {
-    outputDriver = OutputDriver{&BiosPutChar, &BiosTeletype, &BiosLocate, &BiosReadCursor};
+    outputDriver = OutputDriver{};
 }
 
 }  // namespace console

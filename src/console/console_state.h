@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/bios_output.h"
+
 namespace console {
 
 // The console's single record and the four replaceable entries that every character and
@@ -30,11 +32,12 @@ struct ConsoleState {
     bool reverseActive = false;          // markup: reverse turned grey on black into black on grey
 };
 
+// Starts out, and is put back at every start-up, as the BIOS driver.
 struct OutputDriver {
-    void (*putChar)(std::uint8_t character) = nullptr;
-    void (*teletype)(std::uint8_t character) = nullptr;
-    void (*locate)(std::uint16_t column, std::uint16_t row) = nullptr;
-    void (*readCursor)() = nullptr;
+    void (*putChar)(std::uint8_t character) = &BiosPutChar;
+    void (*teletype)(std::uint8_t character) = &BiosTeletype;
+    void (*locate)(std::uint16_t column, std::uint16_t row) = &BiosLocate;
+    void (*readCursor)() = &BiosReadCursor;
 };
 
 extern ConsoleState state;

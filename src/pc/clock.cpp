@@ -19,8 +19,7 @@ void ResetClock() {
 }
 
 std::uint32_t BiosReadTicks(bool& midnightPassed) {
-    const Host& host = CurrentHost();
-    const std::uint64_t total = host.readClock != nullptr ? host.readClock() : 0;
+    const std::uint64_t total = CurrentHost().readClock();
     const std::uint64_t day = total / ticksPerDay;
     midnightPassed = day > clock.lastDay;
     clock.lastDay = day;

@@ -59,10 +59,7 @@ void DosWriteText(const char* text) {
 }
 
 void DosTerminate(std::uint8_t exitCode) {
-    const Host& host = CurrentHost();
-    if (host.endProcess != nullptr) {
-        host.endProcess(exitCode);
-    }
+    CurrentHost().endProcess(exitCode);
     std::exit(exitCode);
 }
 

@@ -24,18 +24,8 @@ bool CharacterReady() {
     return keyboard.scanPending || keyboard.head != keyboard.tail;
 }
 
-void Wait(WaitReason reason, int milliseconds) {
-    const Host& host = CurrentHost();
-    if (host.waitForInput != nullptr) {
-        host.waitForInput(reason, milliseconds);
-    }
-}
-
 [[noreturn]] void Interrupt() {
-    const Host& host = CurrentHost();
-    if (host.interrupt != nullptr) {
-        host.interrupt();
-    }
+    CurrentHost().interrupt();
     std::raise(SIGINT);
     std::_Exit(EXIT_FAILURE);
 }
@@ -83,7 +73,7 @@ int KeyboardCount() {
 bool DosInputStatus() {
     // A mouse event still to be read means the caller has work to do: answer at once.
     if (!CharacterReady() && !MouseEventsPending()) {
-        Wait(WaitReason::keyPoll, pollMilliseconds);
+        CurrentHost().waitForInput(WaitReason::keyPoll, pollMilliseconds);
     }
     if (CtrlCWaiting()) {
         Interrupt();
@@ -93,7 +83,7 @@ bool DosInputStatus() {
 
 std::uint8_t DosReadNoEcho() {
     while (!CharacterReady()) {
-        Wait(WaitReason::keyRead, -1);
+        CurrentHost().waitForInput(WaitReason::keyRead, -1);
     }
     if (CtrlCWaiting()) {
         Interrupt();
@@ -104,10 +94,7 @@ std::uint8_t DosReadNoEcho() {
 std::uint8_t DosFlushAndRead() {
     keyboard.head = keyboard.tail;
     keyboard.scanPending = false;
-    const Host& host = CurrentHost();
-    if (host.discardInput != nullptr) {
-        host.discardInput();
-    }
+    CurrentHost().discardInput();
     return DosReadNoEcho();
 }
 

@@ -44,6 +44,19 @@ TEST(DetectScreen, SavesTheShapeAndSeedsTheCursorFromTheDisplay) {
     EXPECT_EQ(console::state.videoMode, 3);
 }
 
+// Before any start-up step the console already writes through the display services.
+TEST(OutputDriver, StartsOutAsTheBiosDriver) {
+    Start();
+    console::outputDriver = console::OutputDriver{};
+    console::state.screenColumns = 80;
+    console::state.screenRows = 25;
+    console::Locate(3, 2);
+    console::PutChar('A');
+    console::Teletype('B');
+    EXPECT_EQ(RowText(2).substr(2, 2), "AB");
+    EXPECT_EQ(console::CursorColumn(), 5);
+}
+
 TEST_F(Screen, ClearScreenFillsEveryCellAndSetsBothColourPairs) {
     console::PutChar('x');
     console::ClearScreen(14, 1);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/headless_host.h"
+#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 
@@ -160,6 +163,46 @@ TEST(Display, ScrollingAWindowMovesOnlyItsCells) {
     EXPECT_EQ(pc::headless::RowText(2), "ejkh");
     EXPECT_EQ(pc::headless::RowText(3), "i  l");
     EXPECT_EQ(pc::headless::AttributeAt(2, 3), 0x1E);
+}
+
+// A machine with no host, as before a host starts or in a test that installs none: every
+// operation works without one except a key read, which could only wait for ever.
+class NoHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Start();
+        pc::InstallHost(pc::Host{});
+    }
+    void TearDown() override { Start(); }
+};
+
+TEST_F(NoHost, PollsAnswerAtOnceAndTheClockStaysAtMidnight) {
+    EXPECT_FALSE(pc::DosInputStatus());
+    bool midnight = true;
+    EXPECT_EQ(pc::BiosReadTicks(midnight), 0u);
+    EXPECT_FALSE(midnight);
+    pc::KeyboardPush({'k', 0});
+    EXPECT_EQ(pc::DosReadNoEcho(), 'k');
+}
+
+TEST_F(NoHost, EndingTheProcessExitsWithItsCode) {
+    EXPECT_EXIT(pc::DosTerminate(5), ::testing::ExitedWithCode(5), "");
+}
+
+TEST_F(NoHost, CtrlCEndsTheProcessAsAnInterrupt) {
+    pc::KeyboardPush({3, 0});
+    EXPECT_EXIT(pc::DosInputStatus(), ::testing::KilledBySignal(SIGINT), "");
+}
+
+TEST_F(NoHost, AKeyReadWithNoKeyFailsLoudlyNamingTheMissingStep) {
+    EXPECT_DEATH(pc::DosReadNoEcho(), "pc::InstallHost");
+    EXPECT_DEATH(pc::DosFlushAndRead(), "pc::InstallHost");
+}
+
+TEST_F(NoHost, InstallingAHostWithANullOperationFailsLoudly) {
+    pc::Host host;
+    host.readClock = nullptr;
+    EXPECT_DEATH(pc::InstallHost(host), "null");
 }
 
 }  // namespace

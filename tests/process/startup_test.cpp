@@ -7,6 +7,7 @@
 #include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/headless_host.h"
+#include "process/initial_values.h"
 #include "process/text_pool.h"
 
 namespace {
@@ -29,6 +30,16 @@ TEST(StartProcess, PutsEveryRecordBackToItsInitialValues) {
     EXPECT_FALSE(console::state.cursorHidden);
     EXPECT_EQ(console::state.screenColumns, 80);
     EXPECT_NE(console::outputDriver.putChar, nullptr);
+}
+
+TEST(InitialValues, ARegistrationPastTheCapacityFailsLoudly) {
+    EXPECT_DEATH(
+        {
+            for (std::size_t i = 0; i < process::initialValuesCapacity; ++i) {
+                const process::InitialValues registration{[] {}};
+            }
+        },
+        "initialValuesCapacity");
 }
 
 TEST(StartProcess, ARefusedPoolEndsWithCodeEightBeforeAnythingIsDrawn) {
