@@ -4,20 +4,11 @@
 
 #include "console/console_state.h"
 #include "console/screen.h"
+#include "pc/control_bytes.h"
 #include "pc/display.h"
 #include "pc/dos.h"
 
 namespace console {
-
-namespace {
-
-constexpr std::uint8_t bell = 7;
-constexpr std::uint8_t backspace = 8;
-constexpr std::uint8_t tab = 9;
-constexpr std::uint8_t lineFeed = 10;
-constexpr std::uint8_t carriageReturn = 13;
-
-}  // namespace
 
 void SeedCursorFromDisplay() {
     std::uint8_t column = 0;
@@ -41,21 +32,21 @@ void BiosPutChar(std::uint8_t character) {
     switch (character) {
         case 0:
             return;
-        case carriageReturn:
-        case lineFeed:
-        case bell:
-        case backspace:
+        case pc::control::carriageReturn:
+        case pc::control::lineFeed:
+        case pc::control::bell:
+        case pc::control::backspace:
             BiosTeletype(character);
             return;
-        case tab:
-            pc::DosWriteChar(tab);
+        case pc::control::tab:
+            pc::DosWriteChar(pc::control::tab);
             BiosReadCursor();
             return;
         default:
             break;
     }
     const auto attribute = static_cast<std::uint8_t>(
-        MakeAttribute(state.currentForeground, state.currentBackground) | state.blink);
+        pc::MakeAttribute(state.currentForeground, state.currentBackground) | state.blink);
     pc::VideoWriteCharAttr(character, attribute, 1);
     BiosTeletype(character);
 }

@@ -3,17 +3,12 @@
 #include <cstdint>
 
 #include "console/bios_output.h"
+#include "pc/attribute.h"
 
 namespace console {
 
 // The console's single record and the four replaceable entries that every character and
 // cursor movement of the console, the markup writer and the menu goes through.
-
-// One cell's colours: bits 0-3 foreground, 4-6 background, 7 blink.
-using Attribute = std::uint8_t;
-
-inline constexpr std::uint8_t monochromeMode = 7;
-inline constexpr std::uint8_t blinkBit = 0x80;
 
 struct ConsoleState {
     std::uint8_t videoMode = 0;
@@ -21,7 +16,7 @@ struct ConsoleState {
     std::uint8_t screenColumns = 0;
     std::uint8_t currentForeground = 7;
     std::uint8_t currentBackground = 0;
-    std::uint8_t blink = 0;  // 0 or blinkBit, ORed into every attribute PutChar writes
+    std::uint8_t blink = 0;  // 0 or pc::blinkBit, ORed into every attribute PutChar writes
     std::uint8_t defaultForeground = 7;
     std::uint8_t defaultBackground = 0;
     std::uint16_t cursorColumn = 1;  // 1-based, as last set or read back
@@ -42,10 +37,5 @@ struct OutputDriver {
 
 extern ConsoleState state;
 extern OutputDriver outputDriver;
-
-// background × 16 + foreground, in one byte, as the display's services take it.
-inline Attribute MakeAttribute(std::uint8_t foreground, std::uint8_t background) {
-    return static_cast<Attribute>(background * 16 + foreground);
-}
 
 }  // namespace console

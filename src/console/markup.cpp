@@ -8,6 +8,7 @@
 #include "console/console_state.h"
 #include "console/screen.h"
 #include "console/tag_table.h"
+#include "pc/display.h"
 #include "process/text_pool.h"
 
 namespace console {
@@ -26,7 +27,7 @@ using ColourMap = std::array<std::uint8_t, 16>;
 ColourMap BuildColourMap() {
     ColourMap map{};
     for (std::size_t colour = 0; colour < map.size(); ++colour) {
-        if (state.videoMode != monochromeMode || colour == 0) {
+        if (state.videoMode != pc::monochromeTextMode || colour == 0) {
             map[colour] = static_cast<std::uint8_t>(colour);
         } else {
             map[colour] = colour <= 8 ? grey : brightWhite;
@@ -84,7 +85,7 @@ void RunTag(const ColourTag& tag, const ColourMap& map) {
             state.currentForeground = map[tag.colour];
             break;
         case TagAction::blink:
-            state.blink = blinkBit;
+            state.blink = pc::blinkBit;
             break;
         case TagAction::bold:
             state.currentForeground = static_cast<std::uint8_t>(state.currentForeground | 8);
@@ -102,7 +103,7 @@ void RunTag(const ColourTag& tag, const ColourMap& map) {
             Reverse(map);
             break;
         case TagAction::underline:
-            if (state.videoMode == monochromeMode) {
+            if (state.videoMode == pc::monochromeTextMode) {
                 state.currentForeground = 1;
                 state.currentBackground = 1;
             }

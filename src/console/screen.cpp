@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::uint8_t rowsByteThreshold = 20;
 constexpr std::uint8_t defaultRows = 25;
-constexpr Attribute normalAttribute = 0x07;
 
 std::uint16_t ReadCursorShape() {
     std::uint8_t column = 0;
@@ -20,7 +19,7 @@ std::uint16_t ReadCursorShape() {
     return static_cast<std::uint16_t>((start << 8) | end);
 }
 
-void ClearWholeScreen(Attribute attribute) {
+void ClearWholeScreen(pc::Attribute attribute) {
     pc::VideoScrollUp(0, attribute, 0, 0, static_cast<std::uint8_t>(state.screenColumns - 1),
                       static_cast<std::uint8_t>(state.screenRows - 1));
     pc::VideoSetCursorPosition(0, 0);
@@ -46,11 +45,11 @@ void DetectScreen() {
 void ClearScreen(std::uint16_t foreground, std::uint16_t background) {
     state.currentForeground = state.defaultForeground = static_cast<std::uint8_t>(foreground);
     state.currentBackground = state.defaultBackground = static_cast<std::uint8_t>(background);
-    ClearWholeScreen(MakeAttribute(state.currentForeground, state.currentBackground));
+    ClearWholeScreen(pc::MakeAttribute(state.currentForeground, state.currentBackground));
 }
 
 void ClearToNormal() {
-    ClearWholeScreen(normalAttribute);
+    ClearWholeScreen(pc::normalAttribute);
 }
 
 void Locate(std::uint16_t column, std::uint16_t row) {

@@ -25,7 +25,7 @@ void SetColours(Colours colours) {
 
 // A monochrome display shows blue as underlined text; the frame is drawn in grey instead.
 std::uint8_t FrameForeground(std::uint8_t foreground) {
-    if (console::state.videoMode != console::monochromeMode) {
+    if (console::state.videoMode != pc::monochromeTextMode) {
         return foreground;
     }
     if (foreground == 1) {
@@ -70,7 +70,7 @@ void FrameBox(std::uint16_t style, std::uint16_t foreground, std::uint16_t backg
     const int bottom = top + (height & 0xFF) - 1;
     const bool shadow = menuStyle.shadow != 0;
 
-    pc::VideoScrollUp(0, console::MakeAttribute(box.foreground, box.background),
+    pc::VideoScrollUp(0, pc::MakeAttribute(box.foreground, box.background),
                       static_cast<std::uint8_t>(left - 1), static_cast<std::uint8_t>(top - 1),
                       static_cast<std::uint8_t>(right - 1), static_cast<std::uint8_t>(bottom - 1));
     SetColours(box);

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "pc/control_bytes.h"
+
 namespace pc {
 
 Display display;
 
 namespace {
-
-constexpr std::uint8_t bell = 7;
-constexpr std::uint8_t backspace = 8;
-constexpr std::uint8_t lineFeed = 10;
-constexpr std::uint8_t carriageReturn = 13;
 
 void MarkRow(int row) {
     display.rowChanged[static_cast<std::size_t>(row)] = true;
@@ -115,18 +112,18 @@ void VideoWriteCharAttr(std::uint8_t character, std::uint8_t attribute, std::uin
 
 void VideoTeletype(std::uint8_t character) {
     switch (character) {
-        case bell:
+        case control::bell:
             display.bellRang = true;
             return;
-        case backspace:
+        case control::backspace:
             if (display.cursorColumn > 0) {
                 --display.cursorColumn;
             }
             return;
-        case lineFeed:
+        case control::lineFeed:
             LineFeed();
             return;
-        case carriageReturn:
+        case control::carriageReturn:
             display.cursorColumn = 0;
             return;
         default:

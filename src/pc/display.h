@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/attribute.h"
+
 // The emulated PC text display: one page of character cells, the hardware cursor and the
 // BIOS data bytes that describe the screen. The program reaches it only through the video
 // services below; the host reads the cells to show them.
@@ -11,15 +13,19 @@ namespace pc {
 inline constexpr int maxColumns = 255;
 inline constexpr int maxRows = 255;
 
+// The video modes the display runs in.
+inline constexpr std::uint8_t colourTextMode = 3;
+inline constexpr std::uint8_t monochromeTextMode = 7;
+
 struct Cell {
     std::uint8_t character = ' ';
-    std::uint8_t attribute = 0x07;
+    Attribute attribute = normalAttribute;
 };
 
 struct Display {
     std::uint8_t columns = 80;
     std::uint8_t rows = 25;
-    std::uint8_t mode = 3;  // 3: colour text, 7: monochrome text
+    std::uint8_t mode = colourTextMode;
     std::uint8_t biosRowsMinusOne = 24;
     std::uint16_t biosColumns = 80;
     std::uint8_t cursorColumn = 0;  // 0-based, like the BIOS
@@ -37,7 +43,7 @@ extern Display display;
 
 // A fresh display of the given size: every cell a blank in light grey on black, the cursor
 // at the top left in the usual underline shape.
-void ResetDisplay(int columns, int rows, std::uint8_t mode = 3);
+void ResetDisplay(int columns, int rows, std::uint8_t mode = colourTextMode);
 
 Cell& CellAt(int column, int row);  // 0-based
 bool CursorVisible();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "pc/control_bytes.h"
 #include "pc/display.h"
 #include "pc/host.h"
 
@@ -10,7 +11,6 @@ namespace pc {
 
 namespace {
 
-constexpr std::uint8_t tab = 9;
 constexpr int tabStop = 8;
 
 struct Memory {
@@ -43,7 +43,7 @@ std::uint16_t DosFreeParagraphs() {
 }
 
 void DosWriteChar(std::uint8_t character) {
-    if (character != tab) {
+    if (character != control::tab) {
         VideoTeletype(character);
         return;
     }

@@ -90,11 +90,7 @@ Input ExtendedKey(std::uint8_t scan) {
 }
 
 Input MouseAt(int column, int row, bool leftDown) {
-    MouseEvent event;
-    event.x = static_cast<std::uint16_t>((column - 1) * pixelsPerCell);
-    event.y = static_cast<std::uint16_t>((row - 1) * pixelsPerCell);
-    event.buttons = leftDown ? leftButton : 0;
-    return Input{true, {}, event};
+    return Input{true, {}, MouseEventAtCell(column, row, leftDown)};
 }
 
 void Start(const MachineSetup& setup) {

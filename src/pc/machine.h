@@ -1,11 +1,13 @@
 #pragma once
 
+#include "pc/display.h"
+
 namespace pc {
 
 struct MachineSetup {
     int columns = 80;
     int rows = 25;
-    unsigned char mode = 3;
+    unsigned char mode = colourTextMode;
     bool mouseInstalled = true;
 };
 

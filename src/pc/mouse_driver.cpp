@@ -36,6 +36,16 @@ void ResetMouseDriver(bool installed) {
     mouseDriver.installed = installed;
 }
 
+MouseEvent MouseEventAtCell(int column, int row, bool leftDown) {
+    return {static_cast<std::uint16_t>((column - 1) * pixelsPerCell),
+            static_cast<std::uint16_t>((row - 1) * pixelsPerCell),
+            leftDown ? leftButton : std::uint16_t{0}};
+}
+
+std::uint16_t CellOfPointer(std::uint16_t position) {
+    return static_cast<std::uint16_t>(position / pixelsPerCell + 1);
+}
+
 void MousePushEvent(MouseEvent event) {
     event.x = ClampX(event.x);
     event.y = ClampY(event.y);

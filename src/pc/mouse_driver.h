@@ -33,6 +33,11 @@ extern MouseDriver mouseDriver;
 
 void ResetMouseDriver(bool installed);
 
+// Cells and pointer positions, 1-based cells: a report of the pointer over a cell points at
+// its top-left pixel, and a position lies in the cell it counts whole cells into.
+MouseEvent MouseEventAtCell(int column, int row, bool leftDown);
+std::uint16_t CellOfPointer(std::uint16_t position);  // x or y alike
+
 // Host side.
 void MousePushEvent(MouseEvent event);
 bool MouseEventsPending();

@@ -38,8 +38,8 @@ bool MouseLeftButton() {
     if ((buttons & pc::leftButton) == 0) {
         return false;
     }
-    mouseInput.clickColumn = static_cast<std::uint16_t>(x / pc::pixelsPerCell + 1);
-    mouseInput.clickRow = static_cast<std::uint16_t>(y / pc::pixelsPerCell + 1);
+    mouseInput.clickColumn = pc::CellOfPointer(x);
+    mouseInput.clickRow = pc::CellOfPointer(y);
     return true;
 }
 

@@ -4,17 +4,12 @@
 #include <optional>
 
 #include "pc/code_page_437.h"
+#include "pc/control_bytes.h"
 
 namespace terminal {
 namespace {
 
 using State = InputDecoder::State;
-
-constexpr std::uint8_t bel = 0x07;
-constexpr std::uint8_t can = 0x18;
-constexpr std::uint8_t sub = 0x1A;
-constexpr std::uint8_t esc = 0x1B;
-constexpr std::uint8_t del = 0x7F;
 
 // The US layout scan code of each ASCII byte. A control character has the scan code of the
 // letter pressed with Ctrl, except Backspace, Tab, Enter (CR, and LF for Ctrl+Enter) and Esc,
@@ -133,9 +128,9 @@ std::uint8_t AltScan(std::uint8_t c) {
         case ',':
         case '.':
         case '/':
-        case '\r':  // Alt+Enter
-        case 0x08:  // Alt+Backspace
-        case del:
+        case '\r':                    // Alt+Enter
+        case pc::control::backspace:  // Alt+Backspace
+        case pc::control::del:
             return scanCodes[c];
         case '\t':  // the Linux console sends Shift+Tab as ESC Tab
             return keyBackTab.plain;
@@ -465,18 +460,18 @@ void BeginUtf8(InputDecoder& decoder, std::uint8_t byte, bool altPrefix) {
 }
 
 bool IsControl(std::uint8_t byte) {
-    return byte < 0x20 || byte == del;
+    return byte < 0x20 || byte == pc::control::del;
 }
 
 void StepGround(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out) {
-    if (byte == esc) {
+    if (byte == pc::control::escape) {
         decoder.state = State::escape;
     } else if (byte >= 0x80) {
         BeginUtf8(decoder, byte, false);
     } else if (byte == 0) {
         PushKey(out, 0, scanCodes[0]);  // Ctrl+Space
-    } else if (byte == del) {
-        PushKey(out, 0x08, scanCodes[del]);  // Backspace
+    } else if (byte == pc::control::del) {
+        PushKey(out, pc::control::backspace, scanCodes[pc::control::del]);  // Backspace
     } else {
         PushKey(out, byte, scanCodes[byte]);
     }
@@ -484,8 +479,9 @@ void StepGround(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent
 
 void StepEscape(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out) {
     switch (byte) {
-        case esc:
-            PushKey(out, esc, scanCodes[esc]);  // the second ESC starts afresh
+        case pc::control::escape:
+            PushKey(out, pc::control::escape,
+                    scanCodes[pc::control::escape]);  // the second ESC starts afresh
             return;
         case '[':
             BeginBody(decoder, State::csi);
@@ -565,9 +561,10 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
             }
             return true;
         case State::string:
-            if (byte == bel || byte == can || byte == sub) {
+            if (byte == pc::control::bell || byte == pc::control::cancel ||
+                byte == pc::control::substitute) {
                 decoder.state = State::ground;
-            } else if (byte == esc) {
+            } else if (byte == pc::control::escape) {
                 decoder.state = State::stringEscape;
             } else {
                 decoder.stringEmpty = false;
@@ -638,7 +635,7 @@ bool PendingMayBeKey(const InputDecoder& decoder) {
 void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {
     switch (decoder.state) {
         case State::escape:
-            PushKey(out, esc, scanCodes[esc]);
+            PushKey(out, pc::control::escape, scanCodes[pc::control::escape]);
             break;
         // ESC and a byte that might have begun a longer sequence: the user typed Alt+that.
         case State::csi:

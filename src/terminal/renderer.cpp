@@ -15,8 +15,8 @@ namespace terminal {
 
 namespace {
 
-constexpr std::uint8_t normalAttribute = 0x07;
-constexpr std::uint8_t blinkBit = 0x80;
+using pc::blinkBit;
+using pc::normalAttribute;
 constexpr pc::Cell defaultBlank{' ', normalAttribute};
 
 // A gap of up to this many correct cells may be re-written instead of jumped over.

@@ -29,7 +29,7 @@ struct TerminalModel {
     bool cellsKnown = false;
     std::vector<pc::Cell> cells;  // columns * rows, row by row, when cellsKnown
     bool penKnown = false;
-    std::uint8_t pen = 0x07;  // the attribute the current SGR state draws in
+    std::uint8_t pen = pc::normalAttribute;  // the attribute the current SGR state draws in
     bool cursorKnown = false;
     int cursorColumn = 0;  // 0-based
     int cursorRow = 0;

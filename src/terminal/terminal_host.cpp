@@ -275,9 +275,7 @@ void Deliver() {
             pc::KeyboardPush(event.keystroke);
         } else if (pc::MousePointerVisible()) {
             pc::MousePushEvent(
-                {static_cast<std::uint16_t>((event.mouse.column - 1) * pc::pixelsPerCell),
-                 static_cast<std::uint16_t>((event.mouse.row - 1) * pc::pixelsPerCell),
-                 event.mouse.leftDown ? pc::leftButton : std::uint16_t{0}});
+                pc::MouseEventAtCell(event.mouse.column, event.mouse.row, event.mouse.leftDown));
         }
     }
     host.events.clear();

@@ -112,6 +112,22 @@ TEST(MouseDriver, ResetsKeepAButtonThatIsHeldDown) {
     EXPECT_EQ(buttons, 0);
 }
 
+// Every pixel of a cell lies in that cell, and a report over a cell points into it.
+TEST(MouseDriver, CellsAndPointerPositionsConvertBothWays) {
+    struct Case {
+        std::uint16_t position;
+        std::uint16_t cell;
+    };
+    for (const Case c : {Case{0, 1}, Case{7, 1}, Case{8, 2}, Case{79 * 8 + 7, 80}}) {
+        EXPECT_EQ(pc::CellOfPointer(c.position), c.cell) << "position " << c.position;
+    }
+    const pc::MouseEvent event = pc::MouseEventAtCell(80, 25, true);
+    EXPECT_EQ(pc::CellOfPointer(event.x), 80);
+    EXPECT_EQ(pc::CellOfPointer(event.y), 25);
+    EXPECT_EQ(event.buttons, pc::leftButton);
+    EXPECT_EQ(pc::MouseEventAtCell(1, 1, false).buttons, 0);
+}
+
 TEST(MouseDriver, WithoutADriverNothingAnswers) {
     Start({.mouseInstalled = false});
     EXPECT_EQ(pc::MouseFnReset(), 0);
