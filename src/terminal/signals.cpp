@@ -1,7 +1,6 @@
 #include "terminal/signals.h"
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,20 +17,45 @@ int wakeRead = -1;
 int wakeWrite = -1;
 std::string_view crashBytes;
 
-// Every signal whose default action would end the process is noted, so that the terminal
-// is restored first; so are the job-control and resize signals.
-constexpr std::array<int, 14> notedSignals = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGUSR1,
-                                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR,
-                                              SIGXFSZ, SIGTSTP, SIGCONT,   SIGWINCH};
-constexpr std::array<int, 8> crashSignals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
-                                             SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
+// One flag per signal number: a signal that comes again before it is taken is one signal.
+volatile std::sig_atomic_t pendingFlags[NSIG];
 
 // A stack of its own for the crash handler, so that it can run after a stack overflow.
 alignas(16) std::array<char, 64 * 1024> crashStack;
 
+// The signals that cannot wait for the loop: a fault comes back as soon as the handler
+// returns, and an abort or a trap is raised by the process itself at a point it cannot
+// go on from.
+bool IsFault(int signal) {
+    switch (signal) {
+        case SIGSEGV:
+        case SIGBUS:
+        case SIGFPE:
+        case SIGILL:
+        case SIGABRT:
+        case SIGSYS:
+        case SIGTRAP:
+        case SIGXCPU:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The numbers a program may catch: the classic signals and the real-time ones the C library
+// leaves to programs (it keeps the few between them for its threads).
+bool Catchable(int signal) {
+    if (signal == SIGKILL || signal == SIGSTOP) {
+        return false;
+    }
+    return (signal >= 1 && signal < 32) || (signal >= SIGRTMIN && signal <= SIGRTMAX);
+}
+
 void NoteSignal(int signal) {
     const int saved = errno;
-    const auto byte = static_cast<unsigned char>(signal);
+    pendingFlags[signal] = 1;
+    const unsigned char byte = 0;
+    // When the pipe is full the loop is woken already; the flag holds the signal.
     [[maybe_unused]] const ssize_t ignored = write(wakeWrite, &byte, 1);
     errno = saved;
 }
@@ -39,11 +63,7 @@ void NoteSignal(int signal) {
 // Only async-signal-safe calls: put the terminal back as best we can, then die as the
 // default action would have.
 void RestoreAfterCrash(int signal) {
-    [[maybe_unused]] const ssize_t ignored =
-        write(tty.output, crashBytes.data(), crashBytes.size());
-    if (tty.raw) {
-        tcsetattr(tty.input, TCSAFLUSH, &tty.found);  // and drop input still on its way
-    }
+    RestoreTerminalInHandler(crashBytes);
     raise(signal);  // the handler was installed with SA_RESETHAND
 }
 
@@ -71,28 +91,60 @@ bool MakePipe() {
 
 }  // namespace
 
+SignalRole RoleOf(int signal) {
+    if (!Catchable(signal)) {
+        return SignalRole::none;
+    }
+    switch (signal) {
+        // The signals whose default action leaves the process running.
+        case SIGCHLD:
+        case SIGURG:
+            return SignalRole::none;
+        case SIGWINCH:
+            return SignalRole::resize;
+        case SIGCONT:
+            return SignalRole::resume;
+        // The ones whose default action stops it.
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+            return SignalRole::suspend;
+        default:
+            // Every other default action ends the process, with or without a core dump.
+            return IsFault(signal) ? SignalRole::crash : SignalRole::terminate;
+    }
+}
+
 bool InstallSignalHandlers(std::string_view crashRestore) {
     crashBytes = crashRestore;
+    for (auto& flag : pendingFlags) {
+        flag = 0;
+    }
     if (!MakePipe()) {
         return false;
-    }
-    bool ok = Install(SIGPIPE, SIG_IGN, 0);  // a vanished terminal shows as a failed write
-    for (const int signal : notedSignals) {
-        // A signal ignored by whoever started us (nohup, say) stays ignored.
-        struct sigaction found {};
-        if (sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) {
-            continue;
-        }
-        ok = Install(signal, NoteSignal, SA_RESTART) && ok;
     }
     stack_t alternate{};
     alternate.ss_sp = crashStack.data();
     alternate.ss_size = crashStack.size();
     sigaltstack(&alternate, nullptr);
-    for (const int signal : crashSignals) {
-        ok = Install(signal, RestoreAfterCrash,
-                     static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK)) &&
-             ok;
+    bool ok = true;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        const SignalRole role = RoleOf(signal);
+        if (role == SignalRole::none) {
+            continue;
+        }
+        // A signal ignored by whoever started us (nohup, say) stays ignored.
+        struct sigaction found {};
+        if (sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) {
+            continue;
+        }
+        if (role == SignalRole::crash) {
+            ok = Install(signal, RestoreAfterCrash,
+                         static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK)) &&
+                 ok;
+        } else {
+            ok = Install(signal, NoteSignal, SA_RESTART) && ok;
+        }
     }
     return ok;
 }
@@ -101,28 +153,40 @@ int SignalWakeDescriptor() {
     return wakeRead;
 }
 
-PendingSignals TakePendingSignals() {
+PendingSignals TakePendingSignals(bool urgentOnly) {
+    // The pipe first, then the flags: a signal that comes in between leaves its flag and a
+    // byte for the next wake.
+    unsigned char bytes[256];
+    while (read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
     PendingSignals pending;
-    unsigned char signals[64];
-    ssize_t count = 0;
-    while ((count = read(wakeRead, signals, sizeof signals)) > 0) {
-        for (ssize_t i = 0; i < count; ++i) {
-            switch (signals[i]) {
-                case SIGWINCH:
-                    pending.resize = true;
-                    break;
-                case SIGTSTP:
-                    pending.suspend = true;
-                    break;
-                case SIGCONT:
-                    pending.resumed = true;
-                    break;
-                default:
-                    if (pending.terminate == 0) {
-                        pending.terminate = signals[i];
-                    }
-                    break;
-            }
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (pendingFlags[signal] == 0) {
+            continue;
+        }
+        const SignalRole role = RoleOf(signal);
+        const bool urgent = role == SignalRole::terminate || role == SignalRole::suspend;
+        if (urgentOnly && !urgent) {
+            continue;
+        }
+        pendingFlags[signal] = 0;
+        switch (role) {
+            case SignalRole::resize:
+                pending.resize = true;
+                break;
+            case SignalRole::suspend:
+                pending.suspend = true;
+                break;
+            case SignalRole::resume:
+                pending.resumed = true;
+                break;
+            case SignalRole::terminate:
+                if (pending.terminate == 0) {
+                    pending.terminate = signal;
+                }
+                break;
+            default:
+                break;
         }
     }
     return pending;

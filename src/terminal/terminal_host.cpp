@@ -39,6 +39,8 @@ constexpr auto escapeTimeout = std::chrono::milliseconds(25);
 constexpr auto sequenceTimeout = std::chrono::milliseconds(500);
 // Long enough for the terminal's answer over a slow link; the wait ends with the answer.
 constexpr auto fenceTimeout = std::chrono::milliseconds(1500);
+// How long the way out waits for a terminal to take the restore.
+constexpr int restoreMilliseconds = 50;
 // Sizes beyond any real terminal are not believed.
 constexpr int largestTerminalSide = 1024;
 
@@ -59,6 +61,7 @@ struct TerminalHost {
     bool tooSmall = false;
     bool mouseReporting = false;
     bool mouseEverReported = false;
+    bool outputStalled = false;  // a write is waiting for the terminal to take its bytes
     Clock::time_point lastByte;
     std::int64_t startDay = 0;
     std::uint64_t lastTicks = 0;
@@ -77,10 +80,25 @@ struct TerminalHost {
 TerminalHost host;
 
 [[noreturn]] void TerminalGone();
+bool HandleUrgentSignals();
 
+// Writes everything, waiting for the terminal to take it and for signals together: a
+// terminal that stops reading holds the frame, never the handling of a kill or Ctrl-Z.
 void Write(std::string_view bytes) {
-    if (!WriteAll(bytes)) {
-        TerminalGone();
+    for (;;) {
+        bytes.remove_prefix(WriteSome(bytes));
+        if (tty.gone) {
+            TerminalGone();
+        }
+        if (bytes.empty()) {
+            host.outputStalled = false;
+            return;
+        }
+        host.outputStalled = true;
+        pollfd ready[2] = {{tty.output, POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+        if (poll(ready, 2, -1) > 0 && (ready[1].revents & POLLIN) != 0 && HandleUrgentSignals()) {
+            return;  // stopped and continued: the terminal is repainted from scratch
+        }
     }
 }
 
@@ -172,7 +190,7 @@ void Present() {
 // switched off. The terminal answers a device-attributes request after everything it sent
 // before, so everything up to that answer is read and dropped.
 void DrainInFlightInput() {
-    if (!WriteAll(primaryDeviceAttributes)) {
+    if (!WriteWithin(primaryDeviceAttributes, restoreMilliseconds)) {
         return;
     }
     const auto deadline = Clock::now() + fenceTimeout;
@@ -200,7 +218,9 @@ void DrainInFlightInput() {
     }
 }
 
-// Everything the host changed, put back.
+// Everything the host changed, put back. A terminal that has stopped reading gets its
+// unread output dropped and the restore in its place, written within a time limit; one
+// that does not take the restore is not asked to answer anything.
 void RestoreTerminal() {
     if (!host.holding) {
         return;
@@ -208,16 +228,21 @@ void RestoreTerminal() {
     host.holding = false;
     if (!tty.gone) {
         std::string restore;
+        if (host.outputStalled || !OutputWritable()) {
+            DiscardOutput();
+            restore += '\x18';  // ends a sequence cut short
+        }
         if (host.mouseReporting) {
             restore += mouseOff;
             host.mouseReporting = false;
         }
         restore += "\x1b[?2026l\x1b[0m\x1b[?25h";
-        WriteAll(restore);
-        if (host.mouseEverReported && !tty.gone) {
+        const bool taken = WriteWithin(restore, restoreMilliseconds) && !host.outputStalled;
+        if (host.mouseEverReported && taken && !tty.gone) {
             DrainInFlightInput();
         }
     }
+    host.outputStalled = false;
     RestoreModes(true);
     Invalidate(host.model);
     host.presented = false;
@@ -230,6 +255,13 @@ void TerminalGone() {
 }
 
 void Resume() {
+    // Continued in the background (bg): the terminal is someone else's until fg.
+    while (!InForeground()) {
+        StopSelf();
+        if (const PendingSignals meanwhile = TakePendingSignals(true); meanwhile.terminate != 0) {
+            DieOf(meanwhile.terminate);
+        }
+    }
     // After our own restore the shell's modes are the ones to hand back next time; after a
     // stop we did not see coming, the modes found at the start still are.
     if (!host.holding) {
@@ -241,29 +273,51 @@ void Resume() {
     LearnSize();  // which also forgets what the terminal was known to show
 }
 
+[[noreturn]] void EndBySignal(int signal) {
+    // Even after SIGHUP the terminal may still be there (a kill): restore it anyway; on a
+    // real hang-up the writes simply fail.
+    RestoreTerminal();
+    DieOf(signal);
+}
+
+void Suspend() {
+    RestoreTerminal();
+    StopSelf();
+    // The continue signal of this very stop is pending now; a terminating signal that came
+    // while stopped still ends the process.
+    const PendingSignals meanwhile = TakePendingSignals();
+    if (meanwhile.terminate != 0) {
+        DieOf(meanwhile.terminate);
+    }
+    Resume();
+}
+
 void HandleSignals() {
     const PendingSignals pending = TakePendingSignals();
     if (pending.terminate != 0) {
-        // Even after SIGHUP the terminal may still be there (a kill): restore it anyway; on a
-        // real hang-up the writes simply fail.
-        RestoreTerminal();
-        DieOf(pending.terminate);
+        EndBySignal(pending.terminate);
     }
     if (pending.suspend) {
-        RestoreTerminal();
-        StopSelf();
-        // The continue signal of this very stop is in the pipe now; a terminating signal
-        // that came while stopped still ends the process.
-        const PendingSignals meanwhile = TakePendingSignals();
-        if (meanwhile.terminate != 0) {
-            DieOf(meanwhile.terminate);
-        }
-        Resume();
+        Suspend();
     } else if (pending.resumed) {
         Resume();
     } else if (pending.resize) {
         LearnSize();
     }
+}
+
+// While a write waits: a terminating signal ends the process, a stop suspends it (true:
+// the write is to be abandoned); anything else waits for the loop.
+bool HandleUrgentSignals() {
+    const PendingSignals pending = TakePendingSignals(true);
+    if (pending.terminate != 0) {
+        EndBySignal(pending.terminate);
+    }
+    if (pending.suspend) {
+        Suspend();
+        return true;
+    }
+    return false;
 }
 
 void Deliver() {
@@ -373,8 +427,7 @@ std::uint64_t ReadClock() {
 // Ctrl-C that reached the machine as a character (the terminal's interrupt character is
 // something else): the same end as the terminal's own SIGINT.
 void Interrupt() {
-    RestoreTerminal();
-    DieOf(SIGINT);
+    EndBySignal(SIGINT);
 }
 
 void EndProcess(std::uint8_t exitCode) {
@@ -404,13 +457,17 @@ bool StartTerminalHost() {
         return false;
     }
     tty.input = STDIN_FILENO;
-    tty.output = STDOUT_FILENO;
+    OpenOutput();
     if (!SaveModes() || !InstallSignalHandlers(crashRestore)) {
         std::fputs("lha-guide: cannot take over this terminal\n", stderr);
         return false;
     }
     host.options.colours = ColourModeFor(std::getenv("COLORTERM"));
     host.options.backgroundColourErase = HasBackgroundColourErase(term);
+    // Started in the background: wait for fg before taking the terminal.
+    while (!InForeground()) {
+        StopSelf();
+    }
     host.holding = true;
     EnterRawMode();
 

@@ -1,7 +1,10 @@
 #include "terminal/tty.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +12,58 @@
 namespace terminal {
 
 Tty tty;
+
+namespace {
+
+// How long the crash handler waits for a terminal that does not read.
+constexpr int crashWriteMilliseconds = 50;
+
+// Changing the modes from the background raises SIGTTOU, which the host catches; the call
+// would be restarted for ever. With the job-control signals held back it goes through, and
+// the host decides itself when it is in the background.
+class JobControlSignalsHeld {
+  public:
+    JobControlSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGTTOU);
+        sigaddset(&held, SIGTTIN);
+        pthread_sigmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~JobControlSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    JobControlSignalsHeld(const JobControlSignalsHeld&) = delete;
+    JobControlSignalsHeld& operator=(const JobControlSignalsHeld&) = delete;
+
+  private:
+    sigset_t saved_{};
+};
+
+long MillisecondsNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+}  // namespace
+
+void OpenOutput() {
+    tty.output = STDOUT_FILENO;
+    tty.outputNonBlocking = false;
+    char name[256];
+    if (ttyname_r(STDOUT_FILENO, name, sizeof name) != 0) {
+        return;
+    }
+    const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own < 0) {
+        return;
+    }
+    if (!isatty(own)) {
+        close(own);
+        return;
+    }
+    tty.output = own;
+    tty.outputNonBlocking = true;
+}
 
 bool SaveModes() {
     return tcgetattr(tty.input, &tty.found) == 0;
@@ -24,6 +79,7 @@ void EnterRawMode() {
     raw.c_lflag |= ISIG;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    const JobControlSignalsHeld held;
     if (tcsetattr(tty.input, TCSANOW, &raw) == 0) {
         tty.raw = true;
     }
@@ -31,9 +87,18 @@ void EnterRawMode() {
 
 void RestoreModes(bool flushInput) {
     if (tty.raw) {
-        tcsetattr(tty.input, flushInput ? TCSAFLUSH : TCSADRAIN, &tty.found);
+        const JobControlSignalsHeld held;
+        tcsetattr(tty.input, TCSANOW, &tty.found);
+        if (flushInput) {
+            tcflush(tty.input, TCIFLUSH);
+        }
         tty.raw = false;
     }
+}
+
+bool InForeground() {
+    const pid_t foreground = tcgetpgrp(tty.input);
+    return foreground < 0 || foreground == getpgrp();
 }
 
 TerminalSize QuerySize() {
@@ -44,21 +109,55 @@ TerminalSize QuerySize() {
     return {size.ws_col, size.ws_row};
 }
 
-bool WriteAll(std::string_view bytes) {
-    while (!bytes.empty() && !tty.gone) {
-        const ssize_t written = write(tty.output, bytes.data(), bytes.size());
+std::size_t WriteSome(std::string_view bytes) {
+    std::size_t total = 0;
+    while (total < bytes.size() && !tty.gone) {
+        const ssize_t written = write(tty.output, bytes.data() + total, bytes.size() - total);
         if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EAGAIN) {
-            pollfd ready{tty.output, POLLOUT, 0};
-            poll(&ready, 1, -1);
+            total += static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {
             continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            break;
         } else {
             tty.gone = true;
         }
     }
-    return !tty.gone;
+    return total;
+}
+
+bool OutputWritable() {
+    pollfd ready{tty.output, POLLOUT, 0};
+    return poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0;
+}
+
+void DiscardOutput() {
+    const JobControlSignalsHeld held;
+    tcflush(tty.output, TCOFLUSH);
+}
+
+bool WriteWithin(std::string_view bytes, int milliseconds) {
+    const long deadline = MillisecondsNow() + milliseconds;
+    while (!bytes.empty() && !tty.gone) {
+        const long left = deadline - MillisecondsNow();
+        pollfd ready{tty.output, POLLOUT, 0};
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(WriteSome(bytes));
+    }
+    return bytes.empty();
+}
+
+void RestoreTerminalInHandler(std::string_view bytes) {
+    if (!OutputWritable()) {
+        tcflush(tty.output, TCOFLUSH);  // a terminal that does not read gets the restore first
+    }
+    WriteWithin(bytes, crashWriteMilliseconds);
+    if (tty.raw) {
+        tcsetattr(tty.input, TCSANOW, &tty.found);
+        tcflush(tty.input, TCIFLUSH);  // and drop input still on its way
+    }
 }
 
 }  // namespace terminal

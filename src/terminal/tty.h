@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 // The terminal device itself: its modes, its size, and writing to it.
@@ -9,7 +10,11 @@ namespace terminal {
 
 struct Tty {
     int input = 0;
+    // Output goes through a description of the terminal of our own, opened non-blocking, so
+    // that a terminal that stops reading never holds a write (and the shell's description
+    // keeps its flags). Where none can be opened, standard output, which may block.
     int output = 1;
+    bool outputNonBlocking = false;
     termios found{};  // the modes as the terminal was found, handed back on every way out
     bool raw = false;
     bool gone = false;  // the terminal went away: nothing more is written or read
@@ -17,12 +22,19 @@ struct Tty {
 
 extern Tty tty;
 
+// Sets up tty.output for standard output's terminal.
+void OpenOutput();
+
 bool SaveModes();
 // No echo, no canonical input, no CR-to-NL, no flow control, no output processing; the
 // terminal's own Ctrl-C, Ctrl-Z and Ctrl-\ stay signals.
 void EnterRawMode();
-// Back to the modes as found. flushInput also drops input not read yet.
+// Back to the modes as found, at once (never waiting for output to drain). flushInput also
+// drops input not read yet.
 void RestoreModes(bool flushInput);
+
+// Whether this process group is the terminal's foreground one (or the terminal cannot say).
+bool InForeground();
 
 struct TerminalSize {
     int columns = 0;
@@ -30,7 +42,17 @@ struct TerminalSize {
 };
 TerminalSize QuerySize();
 
-// Writes everything, however the device takes it; marks the terminal gone on failure.
-bool WriteAll(std::string_view bytes);
+// Writes what the terminal takes now and returns how many bytes that was; marks the
+// terminal gone on failure. Waits only where the output is a blocking one.
+std::size_t WriteSome(std::string_view bytes);
+// Whether the terminal would take more output now.
+bool OutputWritable();
+// Drops output written but not yet taken by the terminal.
+void DiscardOutput();
+// Writes within a time limit, for the way out; true when everything was written.
+bool WriteWithin(std::string_view bytes, int milliseconds);
+
+// The crash handler's restore: async-signal-safe, bounded in time, modes put back at once.
+void RestoreTerminalInHandler(std::string_view bytes);
 
 }  // namespace terminal

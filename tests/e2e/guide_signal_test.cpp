@@ -1,0 +1,266 @@
+// The guide under signals, in a pseudo-terminal of the test's own: every signal whose default
+// action ends, dumps or stops the process hands the terminal back first, and a terminal that
+// has stopped reading never keeps the guide from acting on one.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+#include "gtest/gtest.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
+
+// The guide on a fresh pseudo-terminal, with the modes the terminal had before it started.
+struct RunningGuide {
+    pid_t pid = -1;
+    int master = -1;
+    termios before{};
+    std::string output;  // everything read from the terminal so far
+
+    ~RunningGuide() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) {
+            close(master);
+        }
+    }
+};
+
+void Start(RunningGuide& guide) {
+    int slave = -1;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ASSERT_EQ(openpty(&guide.master, &slave, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(tcgetattr(slave, &guide.before), 0);
+    guide.pid = fork();
+    ASSERT_GE(guide.pid, 0);
+    if (guide.pid == 0) {
+        close(guide.master);
+        login_tty(slave);
+        // Nothing held back or ignored from the test, and no core files.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            std::signal(signal, SIG_DFL);
+        }
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setenv("TERM", "xterm-256color", 1);
+        unsetenv("COLORTERM");
+        execl(guideProgram, guideProgram, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+}
+
+// Reads what the guide wrote for up to the given time, or until until() holds, answering its
+// device-attributes requests as a terminal would.
+template <typename Until>
+bool ReadUntil(RunningGuide& guide, Until until, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (!until()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd ready{guide.master, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(std::min<long>(left.count(), 10))) <= 0) {
+            continue;
+        }
+        char bytes[4096];
+        const ssize_t count = read(guide.master, bytes, sizeof bytes);
+        if (count <= 0) {
+            usleep(1000);  // the other end is closed: only the process is left to watch
+            continue;
+        }
+        const std::size_t from = guide.output.size() > 2 ? guide.output.size() - 2 : 0;
+        guide.output.append(bytes, static_cast<std::size_t>(count));
+        for (std::size_t at = guide.output.find("\x1b[c", from); at != std::string::npos;
+             at = guide.output.find("\x1b[c", at + 1)) {
+            constexpr std::string_view reply = "\x1b[?62;22c";
+            [[maybe_unused]] const ssize_t ignored =
+                write(guide.master, reply.data(), reply.size());
+        }
+    }
+    return true;
+}
+
+// The menu is up: the first frame is complete and mouse reporting is on.
+bool MenuShown(const RunningGuide& guide) {
+    return guide.output.find("\x1b[?1006h") != std::string::npos &&
+           guide.output.rfind("\x1b[?2026l") != std::string::npos;
+}
+
+// Waits for the guide to die or stop, reading its output meanwhile.
+int WaitForChange(RunningGuide& guide, std::chrono::milliseconds limit) {
+    int status = 0;
+    pid_t changed = 0;
+    ReadUntil(
+        guide,
+        [&] {
+            changed = waitpid(guide.pid, &status, WNOHANG | WUNTRACED);
+            return changed != 0;
+        },
+        limit);
+    if (changed == guide.pid && !WIFSTOPPED(status)) {
+        guide.pid = -1;  // reaped
+    }
+    return changed == guide.pid || changed > 0 ? status : -1;
+}
+
+// Whether the last of the two sequences in the output is the second one.
+bool LastIs(const std::string& output, std::string_view earlier, std::string_view later) {
+    const std::size_t on = output.rfind(earlier);
+    const std::size_t off = output.rfind(later);
+    return off != std::string::npos && (on == std::string::npos || off > on);
+}
+
+void ExpectTerminalHandedBack(RunningGuide& guide) {
+    termios after{};
+    ASSERT_EQ(tcgetattr(guide.master, &after), 0);
+    EXPECT_EQ(after.c_iflag, guide.before.c_iflag);
+    EXPECT_EQ(after.c_oflag, guide.before.c_oflag);
+    EXPECT_EQ(after.c_lflag, guide.before.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, guide.before.c_cc, sizeof after.c_cc), 0);
+    ReadUntil(
+        guide, [] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(LastIs(guide.output, "\x1b[?25l", "\x1b[?25h")) << "cursor shown";
+    for (const char* mode : {"1000", "1002", "1006"}) {
+        EXPECT_TRUE(LastIs(guide.output, std::string("\x1b[?") + mode + "h",
+                           std::string("\x1b[?") + mode + "l"))
+            << "mouse mode " << mode << " off";
+    }
+}
+
+// ---- Every signal ----
+
+enum class Expect { dies, stops };
+
+struct SignalCase {
+    int signal;
+    Expect expect;
+};
+
+// The default actions of signal(7): these leave the process running or cannot be caught; of
+// the rest, these stop it, and all others end it.
+std::vector<SignalCase> SignalCases() {
+    std::vector<SignalCase> cases;
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if ((signal >= 32 && signal < SIGRTMIN) || signal == SIGKILL || signal == SIGSTOP ||
+            signal == SIGCHLD || signal == SIGURG || signal == SIGWINCH || signal == SIGCONT) {
+            continue;
+        }
+        const bool stops = signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU;
+        cases.push_back({signal, stops ? Expect::stops : Expect::dies});
+    }
+    return cases;
+}
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << "signal " << c.signal;
+}
+
+std::string SignalName(const testing::TestParamInfo<SignalCase>& test) {
+    const int signal = test.param.signal;
+    if (signal >= SIGRTMIN) {
+        return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+    }
+    const char* abbreviation = sigabbrev_np(signal);
+    return abbreviation != nullptr ? abbreviation : "SIG" + std::to_string(signal);
+}
+
+class GuideSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(GuideSignal, HandsTheTerminalBackFirst) {
+    const SignalCase& c = GetParam();
+    RunningGuide guide;
+    Start(guide);
+    ASSERT_TRUE(ReadUntil(
+        guide, [&] { return MenuShown(guide); }, e2e::deadline))
+        << "no menu";
+    guide.output.clear();
+    ASSERT_EQ(kill(guide.pid, c.signal), 0);
+    const int status = WaitForChange(guide, e2e::deadline);
+    ASSERT_NE(status, -1) << "neither died nor stopped";
+    if (c.expect == Expect::dies) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+    } else {
+        EXPECT_TRUE(WIFSTOPPED(status)) << "status " << status;
+    }
+    ExpectTerminalHandedBack(guide);
+    if (c.expect == Expect::stops) {
+        // Continued, it takes the terminal again.
+        guide.output.clear();
+        ASSERT_EQ(kill(guide.pid, SIGCONT), 0);
+        EXPECT_TRUE(ReadUntil(
+            guide, [&] { return MenuShown(guide); }, e2e::deadline));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, GuideSignal, testing::ValuesIn(SignalCases()), SignalName);
+
+// ---- A terminal that stops reading ----
+
+class GuideBlockedOutput : public testing::TestWithParam<int> {};
+
+// The terminal stops reading while the guide has a lot to write (it repaints after every
+// resize): a signal still ends it promptly, with the terminal handed back.
+TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
+    const int signal = GetParam();
+    RunningGuide guide;
+    Start(guide);
+    ASSERT_TRUE(ReadUntil(
+        guide, [&] { return MenuShown(guide); }, e2e::deadline))
+        << "no menu";
+    // Far more than the pseudo-terminal holds, never read.
+    for (int i = 0; i < 300; ++i) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(i % 2 == 0 ? 100 : 80);
+        size.ws_row = 25;
+        ioctl(guide.master, TIOCSWINSZ, &size);
+        usleep(1000);
+    }
+    usleep(200000);
+    const auto signalled = Clock::now();
+    ASSERT_EQ(kill(guide.pid, signal), 0);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(guide.pid, &status, WNOHANG)) == 0 &&
+           Clock::now() - signalled < std::chrono::seconds(3)) {
+        usleep(1000);
+    }
+    ASSERT_EQ(ended, guide.pid) << "still running three seconds after the signal";
+    guide.pid = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    guide.output.clear();
+    ExpectTerminalHandedBack(guide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GuideBlockedOutput,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGSEGV),
+                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+
+}  // namespace
