@@ -5,6 +5,10 @@ set -eu
 
 # The optimised guide.
 packages="g++ cmake ninja-build"
+if [ "${1:-}" = "--web" ]; then
+    # The guide built for the browser, and a static server for it.
+    packages="$packages emscripten nodejs python3"
+fi
 if [ "${1:-}" = "--tests" ]; then
     # Unit tests, the renderer checked by libvterm, the real binary in tmux.
     packages="$packages libgtest-dev libvterm-dev pkg-config tmux"

@@ -13,9 +13,12 @@ namespace process {
 namespace {
 
 // The pool's first block holds its table of buffer addresses (64 bytes) and five buffers;
-// each later block one more buffer, noted in the table.
+// each later block one more buffer, noted in the table. The table takes 64 bytes whatever
+// the size of an address (half of them unused with 32-bit addresses, as in WebAssembly), so
+// the pool needs the same memory everywhere.
 using BufferTable = std::array<char*, 8>;
-static_assert(sizeof(BufferTable) == 64);
+constexpr std::size_t tableBytes = 64;
+static_assert(sizeof(BufferTable) <= tableBytes);
 
 constexpr int firstBuffers = 5;
 
@@ -40,11 +43,11 @@ char* Allocate(std::size_t bytes) {
 }
 
 void CreatePool() {
-    char* block = Allocate(sizeof(BufferTable) + firstBuffers * textBufferSize);
+    char* block = Allocate(tableBytes + firstBuffers * textBufferSize);
     pool.table = new (block) BufferTable{};
     for (int i = 0; i < firstBuffers; ++i) {
         (*pool.table)[std::size_t(i)] =
-            block + sizeof(BufferTable) + std::size_t(i) * textBufferSize;
+            block + tableBytes + std::size_t(i) * textBufferSize;
     }
     pool.count = firstBuffers;
 }

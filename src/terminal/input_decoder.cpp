@@ -3,69 +3,34 @@
 #include <algorithm>
 #include <optional>
 
-#include "pc/code_page_437.h"
 #include "pc/control_bytes.h"
+#include "pc/key_codes.h"
 
 namespace terminal {
 namespace {
 
 using State = InputDecoder::State;
-
-// The US layout scan code of each ASCII byte. A control character has the scan code of the
-// letter pressed with Ctrl, except Backspace, Tab, Enter (CR, and LF for Ctrl+Enter) and Esc,
-// which are keys of their own; 0 is Ctrl+Space, an extended key.
-constexpr std::array<std::uint8_t, 128> scanCodes = {
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x0E, 0x0F, 0x1C, 0x25, 0x26, 0x1C, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x01, 0x2B, 0x1B, 0x07, 0x0C,
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x0E,
-};
+using pc::AltScan;
+using pc::ExtendedKey;
+using pc::functionKeys;
+using pc::keyBackTab;
+using pc::keyDelete;
+using pc::keyDown;
+using pc::keyEnd;
+using pc::keyHome;
+using pc::keyInsert;
+using pc::keyLeft;
+using pc::keyPageDown;
+using pc::keyPageUp;
+using pc::keyRight;
+using pc::keyUp;
+using pc::scanCodes;
 
 // The keypad in application mode sends ESC O j to ESC O y for these characters.
 constexpr std::string_view keypadCharacters = "*+,-./0123456789";
 constexpr std::array<std::uint8_t, 16> keypadScanCodes = {
     0x37, 0x4E, 0x33, 0x4A, 0x53, 0x35, 0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49,
 };
-
-// The BIOS scan codes of an extended key: alone, and with Shift, Ctrl or Alt held; 0 where
-// the BIOS has no code for that combination.
-struct ExtendedKey {
-    std::uint8_t plain;
-    std::uint8_t shift;
-    std::uint8_t ctrl;
-    std::uint8_t alt;
-};
-
-constexpr ExtendedKey keyUp{0x48, 0, 0x8D, 0x98};
-constexpr ExtendedKey keyDown{0x50, 0, 0x91, 0xA0};
-constexpr ExtendedKey keyRight{0x4D, 0, 0x74, 0x9D};
-constexpr ExtendedKey keyLeft{0x4B, 0, 0x73, 0x9B};
-constexpr ExtendedKey keyHome{0x47, 0, 0x77, 0x97};
-constexpr ExtendedKey keyEnd{0x4F, 0, 0x75, 0x9F};
-constexpr ExtendedKey keyPageUp{0x49, 0, 0x84, 0x99};
-constexpr ExtendedKey keyPageDown{0x51, 0, 0x76, 0xA1};
-constexpr ExtendedKey keyInsert{0x52, 0, 0x92, 0xA2};
-constexpr ExtendedKey keyDelete{0x53, 0, 0x93, 0xA3};
-// Shift+Tab, CSI Z, which terminals also send with more modifiers as CSI 1;m Z.
-constexpr ExtendedKey keyBackTab{0x0F, 0x0F, 0x94, 0xA5};
-constexpr std::array<ExtendedKey, 12> functionKeys = {{
-    {0x3B, 0x54, 0x5E, 0x68},
-    {0x3C, 0x55, 0x5F, 0x69},
-    {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B},
-    {0x3F, 0x58, 0x62, 0x6C},
-    {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E},
-    {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71},
-    {0x85, 0x87, 0x89, 0x8B},
-    {0x86, 0x88, 0x8A, 0x8C},
-}};
 
 constexpr unsigned shiftBit = 1;
 constexpr unsigned altBit = 2;
@@ -88,55 +53,13 @@ void PushMouse(std::vector<InputEvent>& out, int column, int row, bool leftDown)
     out.push_back(event);
 }
 
-// Prefer Alt, then Ctrl, then Shift, each only where the BIOS has a code for it.
 void PushExtended(std::vector<InputEvent>& out, const ExtendedKey* key, unsigned modifiers) {
     if (key == nullptr) {
         return;
     }
-    std::uint8_t scan = key->plain;
-    if ((modifiers & altBit) != 0 && key->alt != 0) {
-        scan = key->alt;
-    } else if ((modifiers & ctrlBit) != 0 && key->ctrl != 0) {
-        scan = key->ctrl;
-    } else if ((modifiers & shiftBit) != 0 && key->shift != 0) {
-        scan = key->shift;
-    }
-    PushKey(out, 0, scan);
-}
-
-// The BIOS code of Alt with the key that sends byte c, or 0 where it has none.
-std::uint8_t AltScan(std::uint8_t c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-        return scanCodes[c];
-    }
-    if (c >= '1' && c <= '9') {
-        return static_cast<std::uint8_t>(0x78 + (c - '1'));
-    }
-    switch (c) {
-        case '0':
-            return 0x81;
-        case '-':
-            return 0x82;
-        case '=':
-            return 0x83;
-        case '[':
-        case ']':
-        case ';':
-        case '\'':
-        case '`':
-        case '\\':
-        case ',':
-        case '.':
-        case '/':
-        case '\r':                    // Alt+Enter
-        case pc::control::backspace:  // Alt+Backspace
-        case pc::control::del:
-            return scanCodes[c];
-        case '\t':  // the Linux console sends Shift+Tab as ESC Tab
-            return keyBackTab.plain;
-        default:
-            return 0;
-    }
+    PushKey(out, 0,
+            pc::ExtendedScan(*key, {(modifiers & shiftBit) != 0, (modifiers & ctrlBit) != 0,
+                                    (modifiers & altBit) != 0}));
 }
 
 const ExtendedKey* LetterKey(char final) {
@@ -411,11 +334,8 @@ void FinishSs3(const InputDecoder& decoder, char final, std::vector<InputEvent>&
 }
 
 void PushCodePoint(char32_t codePoint, std::vector<InputEvent>& out) {
-    for (std::size_t i = 0x80; i < pc::codePage437.size(); ++i) {
-        if (pc::codePage437[i] == codePoint) {
-            PushKey(out, static_cast<std::uint8_t>(i), 0);
-            return;
-        }
+    if (const std::uint8_t character = pc::CharacterForCodePoint(codePoint); character != 0) {
+        PushKey(out, character, 0);
     }
 }
 

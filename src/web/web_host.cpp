@@ -1,0 +1,293 @@
+#include "web/web_host.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "pc/clock.h"
+#include "pc/code_page_437.h"
+#include "pc/display.h"
+#include "pc/dos.h"
+#include "pc/glyph_shapes.h"
+#include "pc/host.h"
+#include "pc/key_codes.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse_driver.h"
+#include "pc/vga_palette.h"
+#include "web/web_keys.h"
+
+namespace web {
+
+namespace {
+
+constexpr int guideColumns = 80;
+constexpr int guideRows = 25;
+constexpr double millisecondsPerDay = 86'400'000.0;
+// One tick of the PC clock, rounded up: how long a program reading the clock again and
+// again sleeps before it reads it again.
+constexpr int millisecondsPerTick =
+    static_cast<int>(millisecondsPerDay / static_cast<double>(pc::ticksPerDay)) + 1;
+constexpr pc::Keystroke spaceBar{' ', pc::scanCodes[' ']};
+
+struct WebHost {
+    bool waiting = false;
+    pc::WaitReason reason = pc::WaitReason::keyPoll;
+    double startMidnight = 0;  // the local midnight before the host started, in ms
+    std::uint64_t lastTicks = 0;
+    int sameTickReadings = 0;
+};
+
+WebHost host;
+
+// Room for the most rectangles a character takes: a shade's dots, up to eight in each of its
+// sixteen rows.
+std::array<float, 8 * 16 * 4> glyphRects{};
+
+}  // namespace
+
+}  // namespace web
+
+// The page's side of the host: the functions below are the page's script, run in the
+// browser; the exported ones further down are what the page calls.
+// clang-format off
+EM_JS(void, PageShow, (const void* cells, int stride, int columns, int rows, int cursorColumn,
+                       int cursorRow, int cursorStart, int cursorEnd, int cursorShown,
+                       int pointerShown, int pointerColumn, int pointerRow), {
+    Module["lhaShow"]({cells: HEAPU8.subarray(cells, cells + stride * rows * 2), stride, columns,
+                       rows, cursorColumn, cursorRow, cursorStart, cursorEnd,
+                       cursorShown: cursorShown !== 0, pointerShown: pointerShown !== 0,
+                       pointerColumn, pointerRow});
+});
+
+// Sleeps until the page hands in input (or the time is up, unless it is -1): the browser
+// runs everything else meanwhile, and nothing of the guide's runs until then.
+EM_ASYNC_JS(void, PageWait, (int reason, int timeoutMilliseconds), {
+    await Module["lhaWait"](reason, timeoutMilliseconds);
+});
+
+EM_JS(void, PageWake, (), { Module["lhaWake"](); });
+
+EM_JS(void, PageEnded, (int exitCode), { Module["lhaEnded"](exitCode); });
+
+EM_ASYNC_JS(void, PageNeverResume, (), { await new Promise(() => {}); });
+
+EM_JS(double, PageLocalMilliseconds, (), {
+    const now = new Date();
+    return now.getTime() - now.getTimezoneOffset() * 60000;
+});
+
+EM_JS(int, PageFreeParagraphs, (), {
+    const value = Module["lhaFreeParagraphs"];
+    return typeof value === "number" ? value : -1;
+});
+// clang-format on
+
+namespace web {
+
+namespace {
+
+void Show() {
+    const pc::Display& display = pc::display;
+    std::uint16_t x = pc::mouseDriver.x;
+    std::uint16_t y = pc::mouseDriver.y;
+    // The driver moves the pointer as the mouse moves, before the program reads the report.
+    if (pc::mouseDriver.queued > 0) {
+        x = pc::mouseDriver.queue[pc::mouseDriver.queued - 1u].x;
+        y = pc::mouseDriver.queue[pc::mouseDriver.queued - 1u].y;
+    }
+    PageShow(display.cells.data(), pc::maxColumns, display.columns, display.rows,
+             display.cursorColumn, display.cursorRow, display.cursorStart & 0x1F,
+             display.cursorEnd & 0x1F, pc::CursorVisible() ? 1 : 0,
+             pc::MousePointerVisible() ? 1 : 0, pc::CellOfPointer(x) - 1, pc::CellOfPointer(y) - 1);
+    pc::display.rowChanged.fill(false);
+    pc::display.bellRang = false;
+}
+
+void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
+    Show();
+    host.waiting = true;
+    host.reason = reason;
+    // An empty poll needs no time bound here: nothing but input can change what the program
+    // finds, and the page hands input in the moment it comes.
+    PageWait(static_cast<int>(reason),
+             reason == pc::WaitReason::clockRead ? timeoutMilliseconds : -1);
+    host.waiting = false;
+}
+
+void DiscardInput() {}
+
+std::uint64_t TicksSinceStartDay() {
+    const double elapsed = PageLocalMilliseconds() - host.startMidnight;
+    if (elapsed <= 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(elapsed * static_cast<double>(pc::ticksPerDay) /
+                                      millisecondsPerDay);
+}
+
+std::uint64_t ReadClock() {
+    std::uint64_t total = TicksSinceStartDay();
+    if (total == host.lastTicks && ++host.sameTickReadings >= 2) {
+        WaitForInput(pc::WaitReason::clockRead, millisecondsPerTick);
+        total = TicksSinceStartDay();
+    }
+    if (total != host.lastTicks) {
+        host.sameTickReadings = 0;
+    }
+    host.lastTicks = total;
+    return total;
+}
+
+[[noreturn]] void Finish(int exitCode) {
+    Show();
+    PageEnded(exitCode);
+    // The program has ended: its stack stays parked for good, and the page starts a fresh
+    // instance to run it again.
+    PageNeverResume();
+    __builtin_unreachable();
+}
+
+void EndProcess(std::uint8_t exitCode) {
+    Finish(exitCode);
+}
+
+// Ctrl-C that reached DOS ends the program with none of its exit codes.
+void Interrupt() {
+    Finish(-1);
+}
+
+void Wake() {
+    if (host.waiting) {
+        PageWake();
+    }
+}
+
+}  // namespace
+
+void StartWebHost() {
+    pc::MachineSetup setup;
+    setup.columns = guideColumns;
+    setup.rows = guideRows;
+    setup.mouseInstalled = true;
+    pc::ResetMachine(setup);
+    if (const int paragraphs = PageFreeParagraphs(); paragraphs >= 0) {
+        pc::ResetMemory(static_cast<std::uint16_t>(paragraphs));
+    }
+    host = WebHost{};
+    const double now = PageLocalMilliseconds();
+    host.startMidnight = std::floor(now / millisecondsPerDay) * millisecondsPerDay;
+    host.lastTicks = ~std::uint64_t{0};
+    pc::InstallHost({&WaitForInput, &DiscardInput, &ReadClock, &EndProcess, &Interrupt});
+}
+
+}  // namespace web
+
+// What the page calls.
+extern "C" {
+
+// A key from the browser; 1 when it became a keystroke, so that the page keeps it from the
+// browser.
+EMSCRIPTEN_KEEPALIVE int LhaKey(int typed, int named, int shift, int alt) {
+    const auto keystroke = web::KeystrokeFor(
+        {static_cast<char32_t>(typed), static_cast<web::NamedKey>(named), shift != 0, alt != 0});
+    if (!keystroke) {
+        return 0;
+    }
+    pc::KeyboardPush(*keystroke);
+    web::Wake();
+    return 1;
+}
+
+// The pointer over a 0-based cell with the left button down or up, while the guide shows
+// the pointer; 1 when the guide took it.
+EMSCRIPTEN_KEEPALIVE int LhaPointer(int column, int row, int leftDown) {
+    if (!pc::MousePointerVisible()) {
+        return 0;
+    }
+    pc::MousePushEvent(pc::MouseEventAtCell(column + 1, row + 1, leftDown != 0));
+    web::Wake();
+    return 1;
+}
+
+// A click or a tap where the guide shows no pointer: while it waits for a key it is the
+// Space bar, since a phone has no keys. 1 when it was taken.
+EMSCRIPTEN_KEEPALIVE int LhaClick() {
+    if (!web::host.waiting || web::host.reason != pc::WaitReason::keyRead ||
+        pc::MousePointerVisible()) {
+        return 0;
+    }
+    pc::KeyboardPush(web::spaceBar);
+    web::Wake();
+    return 1;
+}
+
+// The look of the display's characters, for the page's drawing: the Unicode character of a
+// byte, and the colours of the palette as 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE int LhaCodePoint(int character) {
+    return static_cast<int>(pc::codePage437[static_cast<std::size_t>(character & 0xFF)]);
+}
+
+EMSCRIPTEN_KEEPALIVE int LhaPaletteColour(int index) {
+    const pc::Rgb rgb = pc::vgaPalette[static_cast<std::size_t>(index & 0x0F)];
+    return rgb.red << 16 | rgb.green << 8 | rgb.blue;
+}
+
+// The rectangles that draw a line, block or shade character in a cell of the given size in
+// device pixels, four floats each, left in LhaGlyphRectsBuffer; the count, or 0 for a
+// character the font draws.
+EMSCRIPTEN_KEEPALIVE const float* LhaGlyphRectsBuffer() {
+    return web::glyphRects.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int LhaGlyphRects(int character, float width, float height) {
+    float* out = web::glyphRects.data();
+    const pc::GlyphShape& shape = pc::glyphShapes[static_cast<std::size_t>(character & 0xFF)];
+    // The character generator's cell is 9 dots by 16; a line is one dot thick, and the two
+    // lines of a double stroke lie one dot either side of the centre.
+    const float dotWidth = width / 9;
+    const float dotHeight = height / 16;
+    int count = 0;
+    auto add = [&](float x0, float y0, float x1, float y1) {
+        out[count * 4 + 0] = x0;
+        out[count * 4 + 1] = y0;
+        out[count * 4 + 2] = x1;
+        out[count * 4 + 3] = y1;
+        ++count;
+    };
+    switch (shape.kind) {
+        case pc::GlyphKind::font:
+            break;
+        case pc::GlyphKind::block:
+            add(width * shape.left / 8, height * shape.top / 8, width * shape.right / 8,
+                height * shape.bottom / 8);
+            break;
+        case pc::GlyphKind::box: {
+            const float dot = dotHeight < dotWidth ? dotHeight : dotWidth;
+            const pc::BoxRects rects = pc::BoxGeometry(shape.arms, width, height, dot, dot);
+            for (std::size_t i = 0; i < rects.count; ++i) {
+                const pc::Rect& r = rects.rects[i];
+                add(r.x0, r.y0, r.x1, r.y1);
+            }
+            break;
+        }
+        case pc::GlyphKind::shade:
+            // Eight dots a row; the ninth column stays background, as on the adapter.
+            for (int row = 0; row < 16; ++row) {
+                const unsigned dots = shape.dots[static_cast<std::size_t>(row % 2)];
+                for (int dot = 0; dot < 8; ++dot) {
+                    if ((dots & (0x80U >> static_cast<unsigned>(dot))) != 0) {
+                        add(static_cast<float>(dot) * dotWidth, static_cast<float>(row) * dotHeight,
+                            static_cast<float>(dot + 1) * dotWidth,
+                            static_cast<float>(row + 1) * dotHeight);
+                    }
+                }
+            }
+            break;
+    }
+    return count;
+}
+
+}  // extern "C"

@@ -1,0 +1,74 @@
+#include "web/web_keys.h"
+
+#include <array>
+
+#include "pc/control_bytes.h"
+#include "pc/key_codes.h"
+
+namespace web {
+
+namespace {
+
+// The extended keys among the named ones, in NamedKey order from up.
+constexpr std::array<const pc::ExtendedKey*, 10> extendedKeys = {
+    &pc::keyUp,  &pc::keyDown,   &pc::keyRight,    &pc::keyLeft,   &pc::keyHome,
+    &pc::keyEnd, &pc::keyPageUp, &pc::keyPageDown, &pc::keyInsert, &pc::keyDelete,
+};
+
+std::optional<pc::Keystroke> Key(std::uint8_t character, std::uint8_t scan) {
+    if (character == 0 && scan == 0) {
+        return std::nullopt;
+    }
+    return pc::Keystroke{character, scan};
+}
+
+// A key that types ASCII c, alone or with Alt; Alt gives an extended key.
+std::optional<pc::Keystroke> Ascii(std::uint8_t c, bool alt) {
+    if (alt) {
+        return Key(0, pc::AltScan(c));
+    }
+    return Key(c, pc::scanCodes[c]);
+}
+
+}  // namespace
+
+std::optional<pc::Keystroke> KeystrokeFor(const BrowserKey& key) {
+    const pc::KeyModifiers modifiers{key.shift, false, key.alt};
+    const int named = static_cast<int>(key.named);
+    if (named >= static_cast<int>(NamedKey::up) && named <= static_cast<int>(NamedKey::del)) {
+        return Key(0,
+                   pc::ExtendedScan(*extendedKeys[static_cast<std::size_t>(named - 1)], modifiers));
+    }
+    if (named >= static_cast<int>(NamedKey::f1) && named <= static_cast<int>(NamedKey::f12)) {
+        const auto index = static_cast<std::size_t>(named - static_cast<int>(NamedKey::f1));
+        return Key(0, pc::ExtendedScan(pc::functionKeys[index], modifiers));
+    }
+    switch (key.named) {
+        case NamedKey::tab:
+            // Shift+Tab is an extended key of its own; Tab alone types character 9.
+            if (key.shift || key.alt) {
+                return Key(0, pc::ExtendedScan(pc::keyBackTab, {true, false, key.alt}));
+            }
+            return Ascii(pc::control::tab, false);
+        case NamedKey::enter:
+            return Ascii(pc::control::carriageReturn, key.alt);
+        case NamedKey::escape:
+            return Ascii(pc::control::escape, false);
+        case NamedKey::backspace:
+            return key.alt ? Ascii(pc::control::del, true) : Ascii(pc::control::backspace, false);
+        default:
+            break;
+    }
+    if (key.typed == 0) {
+        return std::nullopt;
+    }
+    if (key.typed < 0x80) {
+        return Ascii(static_cast<std::uint8_t>(key.typed), key.alt);
+    }
+    if (key.alt) {
+        return std::nullopt;  // the BIOS has no Alt code for a character beyond ASCII
+    }
+    return Key(pc::CharacterForCodePoint(key.typed), 0);
+}
+
+}  // namespace web
