@@ -12,7 +12,7 @@ KeyCode ReadOneKey() {
     if (character != 0) {
         return character;
     }
-    return static_cast<KeyCode>(pc::DosReadNoEcho() << 8);
+    return ExtendedKeyCode(pc::DosReadNoEcho());
 }
 
 }  // namespace

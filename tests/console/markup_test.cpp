@@ -9,6 +9,7 @@
 #include "console/console_state.h"
 #include "console/screen.h"
 #include "console/tag_table.h"
+#include "named_cases.h"
 #include "pc/display.h"
 #include "pc/headless_host.h"
 #include "process/startup.h"
@@ -16,6 +17,8 @@
 namespace {
 
 using namespace pc::headless;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 TEST(TagTable, EveryNameIsFoundAndTheTableIsSorted) {
     const console::ColourTag* entries = console::TagTableEntries();
@@ -32,6 +35,7 @@ TEST(TagTable, EveryNameIsFoundAndTheTableIsSorted) {
 }
 
 struct MarkupCase {
+    const char* name;
     const char* text;
     std::uint8_t foreground;
     std::uint8_t background;
@@ -58,34 +62,63 @@ TEST_P(Markup, ShowsTextInItsColours) {
 INSTANTIATE_TEST_SUITE_P(
     Tags, Markup,
     ::testing::Values(
-        MarkupCase{"<BRIGHT CYAN>x", 14, 1, 3, "x", {0x1B}},
-        MarkupCase{"<BRIGHT CYAN>x", 7, 0, 7, "x", {0x0F}},
-        MarkupCase{"<Bright Magenta>x", 14, 1, 3, "x", {0x1D}},
-        MarkupCase{"<BRIGHT  MAGENTA>x", 14, 1, 3, "<BRIGHT  MAGENTA>x", {0x1E}},
-        MarkupCase{"<BRIGHTMAGENTA>x", 14, 1, 3, "<BRIGHTMAGENTA>x", {0x1E}},
-        MarkupCase{"< bright magenta>x", 14, 1, 3, "< bright magenta>x", {0x1E}},
-        MarkupCase{"   <command>", 14, 1, 3, "   <command>", {0x1E, 0x1E, 0x1E, 0x1E}},
-        MarkupCase{"LHA <ret>", 14, 1, 3, "LHA <ret>", {}},
-        MarkupCase{"<>", 14, 1, 3, "<>", {0x1E, 0x1E}},
-        MarkupCase{"a<red", 14, 1, 3, "a<red", {0x1E, 0x1E}},
-        MarkupCase{"<", 14, 1, 3, "<", {0x1E}},
-        MarkupCase{"<<RED>x", 14, 1, 3, "<<RED>x", {0x1E, 0x1E, 0x1E}},
-        MarkupCase{"<x<RED>y", 14, 1, 3, "<xy", {0x1E, 0x1E, 0x14}},
-        MarkupCase{"~<RED>x", 14, 1, 3, "<RED>x", {0x1E}},
-        MarkupCase{"~65~66", 14, 1, 3, "AB", {0x1E}}, MarkupCase{"~321", 14, 1, 3, "A", {}},
-        MarkupCase{"~~a", 14, 1, 3, "~a", {}}, MarkupCase{"~xa~", 14, 1, 3, "xa", {}},
-        MarkupCase{"&Quit", 14, 1, 3, "&Quit", {}},
-        MarkupCase{"<BLINK>a<BRIGHT RED>b", 7, 1, 3, "ab", {0x97, 0x9C}},
-        MarkupCase{"<RED>a<NORMAL>b", 14, 1, 3, "ab", {0x14, 0x1E}},
-        MarkupCase{"<blink>a<normal>b", 14, 1, 3, "ab", {0x9E, 0x1E}},
-        MarkupCase{"<bold>a<bold>b", 1, 0, 3, "ab", {0x09, 0x09}},
-        MarkupCase{"<gray>a<white>b<highlight>c", 14, 1, 3, "abc", {0x18, 0x17, 0x0F}},
+        MarkupCase{"BrightCyan", "<BRIGHT CYAN>x", 14, 1, 3, "x", {0x1B}},
+        MarkupCase{"BrightCyanOnMonochrome", "<BRIGHT CYAN>x", 7, 0, 7, "x", {0x0F}},
+        MarkupCase{"MixedCaseName", "<Bright Magenta>x", 14, 1, 3, "x", {0x1D}},
         MarkupCase{
-            "<RED>a<BRIGHT RED>b<black>c<underline>d", 14, 1, 7, "abcd", {0x17, 0x1F, 0x10, 0x11}},
-        MarkupCase{"<underline>a", 14, 1, 3, "a", {0x1E}},
-        MarkupCase{"<reverse>a", 7, 0, 3, "a", {0x70}},
-        MarkupCase{"<reverse>a<NORMAL>b", 14, 1, 3, "ab", {0x7E, 0x1E}},
-        MarkupCase{"<yellow>a<reverse>b<normal>c", 7, 0, 3, "abc", {0x0E, 0x7E, 0x07}}));
+            "TwoSpacesIsNoTag", "<BRIGHT  MAGENTA>x", 14, 1, 3, "<BRIGHT  MAGENTA>x", {0x1E}},
+        MarkupCase{"NoSpaceIsNoTag", "<BRIGHTMAGENTA>x", 14, 1, 3, "<BRIGHTMAGENTA>x", {0x1E}},
+        MarkupCase{
+            "LeadingSpaceIsNoTag", "< bright magenta>x", 14, 1, 3, "< bright magenta>x", {0x1E}},
+        MarkupCase{"UnknownNameKeepsTheColours",
+                   "   <command>",
+                   14,
+                   1,
+                   3,
+                   "   <command>",
+                   {0x1E, 0x1E, 0x1E, 0x1E}},
+        MarkupCase{"UnknownNameAfterText", "LHA <ret>", 14, 1, 3, "LHA <ret>", {}},
+        MarkupCase{"EmptyTag", "<>", 14, 1, 3, "<>", {0x1E, 0x1E}},
+        MarkupCase{"UnclosedTag", "a<red", 14, 1, 3, "a<red", {0x1E, 0x1E}},
+        MarkupCase{"LoneOpeningBracket", "<", 14, 1, 3, "<", {0x1E}},
+        MarkupCase{"DoubleOpeningBracket", "<<RED>x", 14, 1, 3, "<<RED>x", {0x1E, 0x1E, 0x1E}},
+        MarkupCase{"TagAfterAStrayBracket", "<x<RED>y", 14, 1, 3, "<xy", {0x1E, 0x1E, 0x14}},
+        MarkupCase{"TildeShowsATagLiterally", "~<RED>x", 14, 1, 3, "<RED>x", {0x1E}},
+        MarkupCase{"TildeCodes", "~65~66", 14, 1, 3, "AB", {0x1E}},
+        MarkupCase{"TildeCodeWrapsAt256", "~321", 14, 1, 3, "A", {}},
+        MarkupCase{"TildeTilde", "~~a", 14, 1, 3, "~a", {}},
+        MarkupCase{"TildeBeforeAnyOtherByte", "~xa~", 14, 1, 3, "xa", {}},
+        MarkupCase{"AmpersandIsPlain", "&Quit", 14, 1, 3, "&Quit", {}},
+        MarkupCase{
+            "BlinkStaysOnAcrossColours", "<BLINK>a<BRIGHT RED>b", 7, 1, 3, "ab", {0x97, 0x9C}},
+        MarkupCase{"NormalRestoresTheColours", "<RED>a<NORMAL>b", 14, 1, 3, "ab", {0x14, 0x1E}},
+        MarkupCase{"NormalEndsBlink", "<blink>a<normal>b", 14, 1, 3, "ab", {0x9E, 0x1E}},
+        MarkupCase{"BoldTwiceIsBold", "<bold>a<bold>b", 1, 0, 3, "ab", {0x09, 0x09}},
+        MarkupCase{"GrayWhiteAndHighlight",
+                   "<gray>a<white>b<highlight>c",
+                   14,
+                   1,
+                   3,
+                   "abc",
+                   {0x18, 0x17, 0x0F}},
+        MarkupCase{"MonochromeColoursAndUnderline",
+                   "<RED>a<BRIGHT RED>b<black>c<underline>d",
+                   14,
+                   1,
+                   7,
+                   "abcd",
+                   {0x17, 0x1F, 0x10, 0x11}},
+        MarkupCase{"UnderlineOnColourDoesNothing", "<underline>a", 14, 1, 3, "a", {0x1E}},
+        MarkupCase{"ReverseOfGreyOnBlack", "<reverse>a", 7, 0, 3, "a", {0x70}},
+        MarkupCase{"ReverseThenNormal", "<reverse>a<NORMAL>b", 14, 1, 3, "ab", {0x7E, 0x1E}},
+        MarkupCase{"ReverseAfterAColour",
+                   "<yellow>a<reverse>b<normal>c",
+                   7,
+                   0,
+                   3,
+                   "abc",
+                   {0x0E, 0x7E, 0x07}}),
+    CaseName<MarkupCase>);
 
 class MarkupStatement : public ::testing::Test {
   protected:

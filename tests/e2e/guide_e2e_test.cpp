@@ -19,6 +19,7 @@
 
 #include "e2e/tmux_session.h"
 #include "gtest/gtest.h"
+#include "named_cases.h"
 
 extern char** environ;
 
@@ -145,19 +146,8 @@ std::string MouseModes(const TmuxSession& session) {
 constexpr std::string_view menuMouseModes = "0111";  // 1000 then 1002 (which tmux keeps), 1006
 constexpr std::string_view noMouseModes = "0000";
 
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& test) {
-    return test.param.name;
-}
-
-// Every case table's rows have a name; gtest prints that instead of the row's bytes.
-template <typename Case>
-requires requires(const Case& row) {
-    row.name;
-}
-void PrintTo(const Case& row, std::ostream* out) {
-    *out << row.name;
-}
+using test_support::CaseName;
+using test_support::PrintTo;
 
 // ---- Keys ----
 

@@ -6,10 +6,12 @@
 #include "console/console_state.h"
 #include "guide/guide_main.h"
 #include "guide/topic_pages.h"
+#include "pc/control_bytes.h"
 #include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/headless_host.h"
 #include "pc/keyboard.h"
+#include "pc/scan_codes.h"
 #include "screen_snapshot.h"
 
 namespace {
@@ -74,7 +76,12 @@ TEST_P(TopicPage, StandsOnItsOwnRowsWithThePromptOnRow25) {
     EXPECT_EQ(DisplayCursorRow(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTopics, TopicPage, ::testing::Range(1, guide::topicCount + 1));
+std::string TopicName(const ::testing::TestParamInfo<int>& topic) {
+    return "Topic" + std::to_string(topic.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTopics, TopicPage, ::testing::Range(1, guide::topicCount + 1),
+                         TopicName);
 
 using ExamplePage = TopicPage;
 
@@ -93,13 +100,14 @@ TEST_P(ExamplePage, ShowsItsExampleLabelInBrightMagenta) {
     EXPECT_TRUE(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Topics5To13, ExamplePage, ::testing::Range(5, guide::topicCount + 1));
+INSTANTIATE_TEST_SUITE_P(Topics5To13, ExamplePage, ::testing::Range(5, guide::topicCount + 1),
+                         TopicName);
 
 TEST_F(Guide, EscEndsAtOnceLeavingTheTitleScreenAndMenu) {
     ASSERT_FALSE(RunGuide().ended);
     const std::string before = Snapshot();
     Start({.mouseInstalled = false});
-    AddStep({Key(0x1B)});
+    AddStep({Key(pc::control::escape)});
     const Outcome outcome = RunGuide();
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.exitCode, 0);
@@ -110,7 +118,8 @@ TEST_F(Guide, EscEndsAtOnceLeavingTheTitleScreenAndMenu) {
 }
 
 TEST_F(Guide, QuitClearsToNormalWithTheCursorTopLeft) {
-    for (const Step& quit : {Step{Key('q')}, Step{Key('Q')}, Step{ExtendedKey(0x4F), Key(0x0D)}}) {
+    for (const Step& quit : {Step{Key('q')}, Step{Key('Q')},
+                             Step{ExtendedKey(pc::scan::end), Key(pc::control::carriageReturn)}}) {
         Start({.mouseInstalled = false});
         pc::VideoSetCursorShape(0x0B, 0x0C);
         AddStep(quit);
@@ -132,7 +141,7 @@ TEST_F(Guide, QuitClearsToNormalWithTheCursorTopLeft) {
 
 TEST_F(Guide, AnExtendedKeyAtThePromptReturnsAndLeavesNoKeyWaiting) {
     AddStep({Key('c')});
-    AddStep({ExtendedKey(0x3B)});  // F1 at the prompt
+    AddStep({ExtendedKey(pc::scan::f1)});  // F1 at the prompt
     const Outcome outcome = RunGuide();
     ASSERT_FALSE(outcome.ended);
     EXPECT_EQ(pc::KeyboardCount(), 0);
@@ -145,8 +154,8 @@ TEST_F(Guide, KeysTypedBeforeThePromptAreDiscarded) {
     // "d" opens a page; "q" arrives with it, while the page is drawn, and must not end the
     // prompt; Esc at the prompt then returns to the menu, and the menu's Esc ends.
     AddStep({Key('d'), Key('q')});
-    AddStep({Key(0x1B)});
-    AddStep({Key(0x1B)});
+    AddStep({Key(pc::control::escape)});
+    AddStep({Key(pc::control::escape)});
     const Outcome outcome = RunGuide();
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.exitCode, 0);
@@ -154,7 +163,8 @@ TEST_F(Guide, KeysTypedBeforeThePromptAreDiscarded) {
 }
 
 TEST_F(Guide, EveryPassStartsWithTheBarOnTheFirstTopic) {
-    AddStep({ExtendedKey(0x50), ExtendedKey(0x50), Key(0x0D)});  // Down, Down, Enter: topic 3
+    AddStep({ExtendedKey(pc::scan::down), ExtendedKey(pc::scan::down),
+             Key(pc::control::carriageReturn)});  // Down, Down, Enter: topic 3
     AddStep({Key(' ')});
     const Outcome outcome = RunGuide();
     ASSERT_FALSE(outcome.ended);

@@ -7,6 +7,7 @@
 #include "console/console_state.h"
 #include "console/screen.h"
 #include "menu/menu_table.h"
+#include "named_cases.h"
 #include "pc/headless_host.h"
 #include "process/startup.h"
 #include "screen_text.h"
@@ -14,8 +15,11 @@
 namespace {
 
 using menu_test::Shown;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 struct LinesCase {
+    const char* name;
     std::uint16_t style;
     const char* top;
     const char* middle;
@@ -53,9 +57,10 @@ TEST_P(FrameBoxLinesTest, DrawsTheFrameInTheBoxColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FrameBoxLinesTest,
-                         ::testing::Values(LinesCase{0, "╔═╗", "║ ║", "╚═╝"},
-                                           LinesCase{1, "┌─┐", "│ │", "└─┘"},
-                                           LinesCase{2, "╔═╗", "║ ║", "╚═╝"}));
+                         ::testing::Values(LinesCase{"Style0Double", 0, "╔═╗", "║ ║", "╚═╝"},
+                                           LinesCase{"Style1Single", 1, "┌─┐", "│ │", "└─┘"},
+                                           LinesCase{"Style2Double", 2, "╔═╗", "║ ║", "╚═╝"}),
+                         CaseName<LinesCase>);
 
 struct DisplayCase {
     std::uint8_t mode;

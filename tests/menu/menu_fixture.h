@@ -7,7 +7,9 @@
 #include "console/screen.h"
 #include "menu/menu_run.h"
 #include "menu/menu_table.h"
+#include "pc/control_bytes.h"
 #include "pc/headless_host.h"
+#include "pc/scan_codes.h"
 #include "process/keyboard.h"
 #include "process/startup.h"
 #include "screen_text.h"
@@ -20,18 +22,18 @@ using pc::headless::Key;
 using pc::headless::MouseAt;
 using pc::headless::Step;
 
-inline const Input enter = Key(0x0D);
-inline const Input escape = Key(0x1B);
-inline const Input tab = Key(0x09);
-inline const Input shiftTab = ExtendedKey(0x0F);
-inline const Input up = ExtendedKey(0x48);
-inline const Input down = ExtendedKey(0x50);
-inline const Input left = ExtendedKey(0x4B);
-inline const Input right = ExtendedKey(0x4D);
-inline const Input home = ExtendedKey(0x47);
-inline const Input end = ExtendedKey(0x4F);
-inline const Input pageUp = ExtendedKey(0x49);
-inline const Input f1 = ExtendedKey(0x3B);
+inline const Input enter = Key(pc::control::carriageReturn);
+inline const Input escape = Key(pc::control::escape);
+inline const Input tab = Key(pc::control::tab);
+inline const Input shiftTab = ExtendedKey(pc::scan::shiftTab);
+inline const Input up = ExtendedKey(pc::scan::up);
+inline const Input down = ExtendedKey(pc::scan::down);
+inline const Input left = ExtendedKey(pc::scan::left);
+inline const Input right = ExtendedKey(pc::scan::right);
+inline const Input home = ExtendedKey(pc::scan::home);
+inline const Input end = ExtendedKey(pc::scan::end);
+inline const Input pageUp = ExtendedKey(pc::scan::pageUp);
+inline const Input f1 = ExtendedKey(pc::scan::f1);
 
 // One key per step, as typed one after another.
 inline std::vector<Step> Typed(const std::vector<Input>& keys) {

@@ -7,6 +7,7 @@
 
 #include "console/console_state.h"
 #include "menu_fixture.h"
+#include "named_cases.h"
 #include "pc/display.h"
 #include "pc/mouse_driver.h"
 #include "process/mouse.h"
@@ -14,6 +15,8 @@
 namespace {
 
 using namespace menu_test;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 // Rows 4 to 11 carry a line of text before the menu is drawn, so that the shadow shows what
 // it keeps of it.
@@ -147,7 +150,8 @@ Menu Four(std::uint16_t hotKeyChooses = 1) {
 
 std::vector<KeyCase> KeyCases() {
     const Menu byFirstLetter{.items = {"Alpha", "beta", "Gamma &x"}, .hotKeyMode = 1};
-    const Menu withHotKeys{.items = {"&Alpha", {"Help", 0x3B00}, {"Exit", 'x'}}};
+    const Menu withHotKeys{
+        .items = {"&Alpha", {"Help", process::ExtendedKeyCode(pc::scan::f1)}, {"Exit", 'x'}}};
     return {
         {"EnterChoosesTheFirst", Four(), {enter}, 1},
         {"EnterSkipsDroppedItems", {.items = {"", "&Bee"}}, {enter}, 2},
@@ -181,8 +185,7 @@ std::vector<KeyCase> KeyCases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest, ::testing::ValuesIn(KeyCases()),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest, ::testing::ValuesIn(KeyCases()), CaseName<KeyCase>);
 
 struct MouseCase {
     const char* name;
@@ -230,7 +233,7 @@ std::vector<MouseCase> MouseCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mouse, MenuMouseTest, ::testing::ValuesIn(MouseCases()),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName<MouseCase>);
 
 // A run ended by a key while the button is down leaves it held; the next run follows the
 // button from there, and its release chooses the item under the cell last seen pressed.

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "named_cases.h"
 
 namespace {
 
 using namespace menu_test;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 struct Placed {
     const char* text;
@@ -83,6 +86,6 @@ std::vector<SelectorCase> SelectorCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Placed, MenuSelectorTest, ::testing::ValuesIn(SelectorCases()),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName<SelectorCase>);
 
 }  // namespace

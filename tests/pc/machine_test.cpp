@@ -9,6 +9,7 @@
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
+#include "pc/scan_codes.h"
 
 namespace {
 
@@ -28,17 +29,17 @@ TEST(Keyboard, HoldsFifteenKeysAndDropsTheSixteenth) {
 
 TEST(Keyboard, ExtendedKeyIsReadAsZeroThenScanCode) {
     Start();
-    pc::KeyboardPush({0, 0x48});
+    pc::KeyboardPush({0, pc::scan::up});
     pc::KeyboardPush({'H', 0x23});
     EXPECT_EQ(pc::DosReadNoEcho(), 0);
     EXPECT_TRUE(pc::DosInputStatus());  // the scan code still waits
-    EXPECT_EQ(pc::DosReadNoEcho(), 0x48);
+    EXPECT_EQ(pc::DosReadNoEcho(), pc::scan::up);
     EXPECT_EQ(pc::DosReadNoEcho(), 'H');
 }
 
 TEST(Keyboard, FlushDropsTypeAheadAndAHalfReadExtendedKey) {
     Start();
-    pc::KeyboardPush({0, 0x50});
+    pc::KeyboardPush({0, pc::scan::down});
     pc::KeyboardPush({'x', 0});
     EXPECT_EQ(pc::DosReadNoEcho(), 0);
     pc::headless::AddStep({pc::headless::Key('y')});

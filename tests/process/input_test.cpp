@@ -3,6 +3,7 @@
 #include "pc/display.h"
 #include "pc/headless_host.h"
 #include "pc/mouse_driver.h"
+#include "pc/scan_codes.h"
 #include "process/delay.h"
 #include "process/keyboard.h"
 #include "process/mouse.h"
@@ -22,7 +23,8 @@ class Input : public ::testing::Test {
 
 TEST_F(Input, KeyCodesOfOrdinaryAndExtendedKeys) {
     StartWith(false);
-    AddStep({ExtendedKey(0x48), Key('H'), Key('h'), ExtendedKey(0x0F), Key(0xDB)});
+    AddStep({ExtendedKey(pc::scan::up), Key('H'), Key('h'), ExtendedKey(pc::scan::shiftTab),
+             Key(0xDB)});
     std::vector<process::KeyCode> keys;
     RunProgram([&] {
         for (int i = 0; i < 5; ++i) {
@@ -46,7 +48,7 @@ TEST_F(Input, KeyAvailableConsumesNothing) {
 TEST_F(Input, FlushAndWaitKeyDropsWaitingKeysAndConsumesAWholeExtendedKey) {
     StartWith(false);
     AddStep({Key('x'), Key('y')});
-    AddStep({ExtendedKey(0x50)});
+    AddStep({ExtendedKey(pc::scan::down)});
     AddStep({Key('z')});
     process::KeyCode after = 0;
     RunProgram([&] {

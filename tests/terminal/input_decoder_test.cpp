@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/control_bytes.h"
+
 namespace {
 
 using terminal::InputDecoder;
@@ -296,7 +298,8 @@ std::string RandomSequence(std::mt19937& random) {
                 std::uint8_t byte = 0;
                 do {
                     byte = RandomByte(random, 1, 255);
-                } while (byte == 0x07 || byte == 0x18 || byte == 0x1A || byte == 0x1B);
+                } while (byte == pc::control::bell || byte == pc::control::cancel ||
+                         byte == pc::control::substitute || byte == pc::control::escape);
                 text += static_cast<char>(byte);
             }
             text += Chance(random, 50) ? "\007" : "\033\\";
