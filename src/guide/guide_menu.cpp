@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "guide/topic_pages.h"
 #include "menu/menu_run.h"
 #include "menu/menu_table.h"
 
@@ -59,6 +60,10 @@ TopicNumber RunGuideMenu() {
     }
     return menu::MenuRun(static_cast<std::uint16_t>(menuTexts.size()), menu::menuTable, menuColumn,
                          menuRow);
+}
+
+const char* TopicMenuText(TopicNumber topic) {
+    return topic >= 1 && topic <= topicCount ? entryTexts[topic] : "";
 }
 
 }  // namespace guide

@@ -445,15 +445,33 @@ bool OneTerminal() {
            fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
 }
 
+// Why the guide cannot be shown here, naming the first cause that applies; null when it can.
+const char* CannotStartReason(const char* term) {
+    if (!isatty(STDOUT_FILENO)) {
+        return "lha-guide: standard output is not a terminal (to write a screen there, use "
+               "--print; see --help)\n";
+    }
+    if (!isatty(STDIN_FILENO)) {
+        return "lha-guide: standard input is not a terminal\n";
+    }
+    if (!OneTerminal()) {
+        return "lha-guide: standard input and output are not the same terminal\n";
+    }
+    if (term == nullptr || *term == '\0') {
+        return "lha-guide: TERM is not set, so the terminal's kind is unknown\n";
+    }
+    if (!CanAddressCursor(term)) {
+        return "lha-guide: TERM names a terminal that cannot address the cursor\n";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool StartTerminalHost() {
     const char* term = std::getenv("TERM");
-    if (!OneTerminal() || !CanAddressCursor(term)) {
-        std::fputs(
-            "lha-guide: needs an interactive terminal (standard input and output a "
-            "terminal, and TERM set to one that can address the cursor)\n",
-            stderr);
+    if (const char* reason = CannotStartReason(term)) {
+        std::fputs(reason, stderr);
         return false;
     }
     tty.input = STDIN_FILENO;

@@ -482,7 +482,8 @@ struct NoTerminalCase {
     const char* name;
     bool stdinIsTerminal;
     bool stdoutIsTerminal;
-    const char* term;  // nullptr: unset
+    const char* term;     // nullptr: unset
+    const char* message;  // the start of the one line it says
     bool stdinOnAnotherTerminal = false;
 };
 
@@ -596,7 +597,7 @@ TEST_P(GuideWithoutTerminal, SaysSoAndExitsWithOne) {
     std::ifstream errFile(errPath);
     const std::string err((std::istreambuf_iterator<char>(errFile)),
                           std::istreambuf_iterator<char>());
-    EXPECT_TRUE(err.starts_with("lha-guide: needs an interactive terminal")) << err;
+    EXPECT_TRUE(err.starts_with(std::string("lha-guide: ") + run.message)) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     if (run.stdoutIsTerminal) {
         EXPECT_EQ(TerminalOutput(master, slave), "");
@@ -612,12 +613,16 @@ TEST_P(GuideWithoutTerminal, SaysSoAndExitsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, GuideWithoutTerminal,
-    testing::Values(NoTerminalCase{"StdoutToAFile", true, false, "xterm-256color"},
-                    NoTerminalCase{"StdinFromDevNull", false, true, "xterm-256color"},
-                    NoTerminalCase{"TermDumb", true, true, "dumb"},
-                    NoTerminalCase{"TermUnset", true, true, nullptr},
-                    NoTerminalCase{"InputAndOutputOnTwoTerminals", true, true, "xterm-256color",
-                                   true}),
+    testing::Values(
+        NoTerminalCase{"StdoutToAFile", true, false, "xterm-256color",
+                       "standard output is not a terminal (to write a screen there, use --print"},
+        NoTerminalCase{"StdinFromDevNull", false, true, "xterm-256color",
+                       "standard input is not a terminal"},
+        NoTerminalCase{"TermDumb", true, true, "dumb",
+                       "TERM names a terminal that cannot address the cursor"},
+        NoTerminalCase{"TermUnset", true, true, nullptr, "TERM is not set"},
+        NoTerminalCase{"InputAndOutputOnTwoTerminals", true, true, "xterm-256color",
+                       "standard input and output are not the same terminal", true}),
     CaseName<NoTerminalCase>);
 
 }  // namespace

@@ -1,0 +1,224 @@
+#include "cli/options.h"
+
+#include <array>
+#include <optional>
+
+#include "cli/quoted.h"
+
+namespace cli {
+
+namespace {
+
+enum class Argument { none, required, optional };
+
+struct OptionSpec {
+    char shortName;  // '\0': none
+    std::string_view longName;
+    Argument argument;
+};
+
+enum OptionIndex { printOption, formatOption, colourOption, listOption, helpOption, versionOption };
+
+constexpr std::array<OptionSpec, 6> optionTable = {{
+    {'p', "print", Argument::required},
+    {'\0', "format", Argument::required},
+    {'\0', "color", Argument::optional},
+    {'l', "list", Argument::none},
+    {'h', "help", Argument::none},
+    {'V', "version", Argument::none},
+}};
+
+// The words an option's value may be, and what each means.
+template <typename Value>
+struct Named {
+    std::string_view name;
+    Value value;
+};
+
+constexpr std::array<Named<Format>, 4> formatNames = {{
+    {"text", Format::text},
+    {"ansi", Format::ansi},
+    {"html", Format::html},
+    {"svg", Format::svg},
+}};
+
+constexpr std::array<Named<ColourWhen>, 3> colourNames = {{
+    {"auto", ColourWhen::automatic},
+    {"always", ColourWhen::always},
+    {"never", ColourWhen::never},
+}};
+
+template <typename Value, std::size_t count>
+std::optional<Value> Lookup(const std::array<Named<Value>, count>& names, std::string_view word) {
+    for (const Named<Value>& name : names) {
+        if (name.name == word) {
+            return name.value;
+        }
+    }
+    return std::nullopt;
+}
+
+Options UsageError(std::string message) {
+    Options options;
+    options.action = Action::usageError;
+    options.error = std::move(message);
+    return options;
+}
+
+// What the command line asked for so far.
+struct Reading {
+    Options options;
+    bool formatGiven = false;
+    bool colourGiven = false;
+    bool listGiven = false;
+    std::optional<std::string> error;
+    bool done = false;  // --help or --version: the rest is not read
+};
+
+void Apply(Reading& reading, int index, std::optional<std::string_view> value) {
+    Options& options = reading.options;
+    switch (index) {
+        case printOption:
+            options.action = Action::print;
+            options.screen = std::string(*value);
+            break;
+        case formatOption:
+            reading.formatGiven = true;
+            if (const auto format = Lookup(formatNames, *value)) {
+                options.format = *format;
+            } else {
+                reading.error = "invalid format " + Quoted(*value) + " (text, ansi, html or svg)";
+            }
+            break;
+        case colourOption:
+            reading.colourGiven = true;
+            if (!value) {
+                options.colour = ColourWhen::always;
+            } else if (const auto when = Lookup(colourNames, *value)) {
+                options.colour = *when;
+            } else {
+                reading.error =
+                    "invalid argument " + Quoted(*value) + " for '--color' (auto, always or never)";
+            }
+            break;
+        case listOption:
+            reading.listGiven = true;
+            break;
+        case helpOption:
+            options.action = Action::help;
+            reading.done = true;
+            break;
+        case versionOption:
+            options.action = Action::version;
+            reading.done = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// A long option, "--name" or "--name=value"; may take the next argument as its value.
+void ReadLong(Reading& reading, std::span<const std::string_view> arguments, std::size_t& at) {
+    const std::string_view word = arguments[at].substr(2);
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    for (std::size_t index = 0; index < optionTable.size(); ++index) {
+        const OptionSpec& spec = optionTable[index];
+        if (spec.longName != name) {
+            continue;
+        }
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) {
+            if (spec.argument == Argument::none) {
+                reading.error = "option '--" + std::string(name) + "' doesn't allow an argument";
+                return;
+            }
+            value = word.substr(equals + 1);
+        } else if (spec.argument == Argument::required) {
+            if (at + 1 >= arguments.size()) {
+                reading.error = "option '--" + std::string(name) + "' requires an argument";
+                return;
+            }
+            value = arguments[++at];
+        }
+        Apply(reading, static_cast<int>(index), value);
+        return;
+    }
+    reading.error = "unrecognized option " + Quoted(arguments[at].substr(0, 2 + name.size()));
+}
+
+// A cluster of short options, "-lh" or "-p3" or "-p 3".
+void ReadShort(Reading& reading, std::span<const std::string_view> arguments, std::size_t& at) {
+    const std::string_view cluster = arguments[at];
+    for (std::size_t i = 1; i < cluster.size() && !reading.error && !reading.done; ++i) {
+        std::size_t index = 0;
+        while (index < optionTable.size() && optionTable[index].shortName != cluster[i]) {
+            ++index;
+        }
+        if (index == optionTable.size()) {
+            reading.error = "invalid option -- " + Quoted(cluster.substr(i, 1));
+            return;
+        }
+        if (optionTable[index].argument == Argument::none) {
+            Apply(reading, static_cast<int>(index), std::nullopt);
+            continue;
+        }
+        // The only short option with a value takes the rest of the cluster, or the next word.
+        std::string_view value = cluster.substr(i + 1);
+        if (value.empty()) {
+            if (at + 1 >= arguments.size()) {
+                reading.error = "option requires an argument -- " + Quoted(cluster.substr(i, 1));
+                return;
+            }
+            value = arguments[++at];
+        }
+        Apply(reading, static_cast<int>(index), value);
+        return;
+    }
+}
+
+}  // namespace
+
+Options ParseOptions(std::span<const std::string_view> arguments) {
+    Reading reading;
+    std::optional<std::string_view> operand;
+    bool optionsEnded = false;
+    for (std::size_t at = 0; at < arguments.size() && !reading.error && !reading.done; ++at) {
+        const std::string_view word = arguments[at];
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && word.starts_with("--")) {
+            ReadLong(reading, arguments, at);
+        } else if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+            ReadShort(reading, arguments, at);
+        } else if (!operand) {
+            operand = word;
+        }
+    }
+    if (reading.error) {
+        return UsageError(*reading.error);
+    }
+    Options& options = reading.options;
+    if (reading.done) {
+        return options;
+    }
+    const bool printing = options.action == Action::print;
+    if (operand) {
+        return UsageError(printing ? "extra operand " + Quoted(*operand)
+                                   : "unexpected operand " + Quoted(*operand) +
+                                         " (a screen is printed with --print SCREEN)");
+    }
+    if (reading.listGiven && printing) {
+        return UsageError("--list and --print cannot be used together");
+    }
+    if (reading.listGiven) {
+        options.action = Action::list;
+    }
+    if (!printing && (reading.formatGiven || reading.colourGiven)) {
+        return UsageError(std::string(reading.formatGiven ? "--format" : "--color") +
+                          " is an option of --print");
+    }
+    return options;
+}
+
+}  // namespace cli

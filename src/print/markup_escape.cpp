@@ -1,0 +1,26 @@
+#include "print/markup_escape.h"
+
+namespace print {
+
+void AppendEscaped(std::string_view text, std::string& out) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+}  // namespace print

@@ -1,0 +1,197 @@
+"""The real binary's command line: every option's answer, printed text pages against the
+golden screens, and the ways a write can end."""
+
+import argparse
+import os
+import pty
+import signal
+import subprocess
+import sys
+import unittest
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--program", required=True)
+parser.add_argument("--golden", required=True)
+parser.add_argument("--modules", required=True)
+ARGS, rest = parser.parse_known_args()
+sys.path.insert(0, ARGS.modules)
+import golden  # noqa: E402
+
+TRY_HELP = "Try 'lha-guide --help'."
+
+
+def run(arguments, **kwargs):
+    env = dict(os.environ)
+    env.pop("NO_COLOR", None)
+    env.update(kwargs.pop("env", {}))
+    return subprocess.run([ARGS.program] + arguments, capture_output=True, env=env,
+                          timeout=60, **kwargs)
+
+
+def first_line(data):
+    return data.decode("utf-8").split("\n")[0]
+
+
+def expected_text(screen, without_prompt_row=False):
+    rows = golden.load(ARGS.golden, screen).text
+    if without_prompt_row:
+        rows = rows[:-1]
+    rows = [row.rstrip(" ") for row in rows]
+    while rows and rows[-1] == "":
+        rows.pop()
+    return "".join(row + "\n" for row in rows)
+
+
+class Options(unittest.TestCase):
+    def test_each_command_line_answers_with_its_status_and_first_line(self):
+        out, err = "stdout", "stderr"
+        cases = [
+            (["--help"], 0, out, "Usage: lha-guide [-p SCREEN [--format FORMAT] [--color[=WHEN]]]"
+                                 " [-l] [-h] [-V]"),
+            (["-h"], 0, out, "Usage: lha-guide [-p SCREEN [--format FORMAT] [--color[=WHEN]]]"
+                             " [-l] [-h] [-V]"),
+            (["--version"], 0, out, "lha-guide 1.0"),
+            (["-V"], 0, out, "lha-guide 1.0"),
+            (["--list"], 0, out, " 1  Introduction to LHA."),
+            (["-l"], 0, out, " 1  Introduction to LHA."),
+            (["--print", "7"], 0, out, ""),
+            (["--print=title", "--"], 0, out, ""),
+            (["--bogus"], 2, err, "lha-guide: unrecognized option '--bogus'"),
+            (["-x"], 2, err, "lha-guide: invalid option -- 'x'"),
+            (["-p"], 2, err, "lha-guide: option requires an argument -- 'p'"),
+            (["--print"], 2, err, "lha-guide: option '--print' requires an argument"),
+            (["--list=2"], 2, err, "lha-guide: option '--list' doesn't allow an argument"),
+            (["-p", "1", "--format", "pdf"], 2, err,
+             "lha-guide: invalid format 'pdf' (text, ansi, html or svg)"),
+            (["-p", "1", "--color=often"], 2, err,
+             "lha-guide: invalid argument 'often' for '--color' (auto, always or never)"),
+            (["--format", "text"], 2, err, "lha-guide: --format is an option of --print"),
+            (["--color"], 2, err, "lha-guide: --color is an option of --print"),
+            (["7"], 2, err,
+             "lha-guide: unexpected operand '7' (a screen is printed with --print SCREEN)"),
+            (["--", "--help"], 2, err,
+             "lha-guide: unexpected operand '--help' (a screen is printed with --print SCREEN)"),
+            (["-p", "1", "2"], 2, err, "lha-guide: extra operand '2'"),
+            (["-l", "-p", "1"], 2, err, "lha-guide: --list and --print cannot be used together"),
+            (["-p", "14"], 2, err, "lha-guide: no topic 14 (the topics are 1 to 13)"),
+            (["-p", "zip"], 2, err, "lha-guide: no screen 'zip' (title, all, 1 to 13, or words"
+                                    " of a topic's title: see lha-guide --list)"),
+            (["-p", "extract"], 2, err, "lha-guide: screen 'extract' is ambiguous: 8 'Extracting"
+                                        " a file from an archive', 13 'Self-Extracting files SFX'"),
+        ]
+        for arguments, status, stream, line in cases:
+            with self.subTest(arguments=arguments):
+                result = run(arguments)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(first_line(getattr(result, stream)), line)
+                if status == 2:
+                    self.assertEqual(result.stdout, b"")
+                    self.assertEqual(result.stderr.decode().split("\n")[1:], [TRY_HELP, ""])
+                else:
+                    self.assertEqual(result.stderr, b"")
+
+    def test_help_has_one_line_for_each_option_in_order(self):
+        lines = run(["--help"]).stdout.decode().splitlines()
+        self.assertEqual([line.split()[0].rstrip(",") for line in lines[2:]],
+                         ["-p", "--format", "--color[=WHEN]", "-l", "-h", "-V"])
+        self.assertTrue(all(len(line) <= 80 for line in lines))
+
+    def test_version_names_the_copyright_and_licence(self):
+        self.assertEqual(run(["-V"]).stdout.decode(),
+                         "lha-guide 1.0\nCopyright (c) 2026 the lha-guide authors\nMIT License\n")
+
+    def test_list_shows_the_titles_as_the_menu_does(self):
+        lines = run(["--list"]).stdout.decode().splitlines()
+        menu = golden.load(ARGS.golden, "title").text
+        self.assertEqual(len(lines), 13)
+        for number, line in enumerate(lines, start=1):
+            self.assertEqual(line[:4], "%2d  " % number)
+            # The menu's rows 4 to 16 hold the topics, inside the frame from column 30.
+            self.assertEqual(line[4:], menu[number + 2][29:73].rstrip(" ║"))
+
+
+class PrintedText(unittest.TestCase):
+    def test_every_screen_is_the_live_screen_s_characters(self):
+        for screen in golden.SCREENS:
+            with self.subTest(screen=screen):
+                result = run(["--print", screen])  # not a terminal: text by default
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout.decode(), expected_text(screen))
+                self.assertEqual(run(["-p", screen, "--format=text", "--color=always"]).stdout,
+                                 result.stdout)
+
+    def test_a_screen_is_found_by_the_words_of_its_title(self):
+        self.assertEqual(run(["-p", "DELETE"]).stdout, run(["-p", "7"]).stdout)
+        self.assertEqual(run(["-p", "option switches"]).stdout, run(["-p4"]).stdout)
+
+    def test_all_is_the_thirteen_pages_without_prompts_between_form_feeds(self):
+        pages = run(["--print", "all"]).stdout.decode().split("\f\n")
+        self.assertEqual(pages, [expected_text(str(n), True) for n in range(1, 14)])
+        ansi = run(["--print", "all", "--format", "ansi"]).stdout.decode().split("\f\n")
+        self.assertEqual(len(ansi), 13)
+        self.assertTrue(all(page.count("\n") == 24 for page in ansi))
+
+    def test_colour_by_default_only_to_a_terminal_without_no_color(self):
+        cases = [({}, True), ({"NO_COLOR": "1"}, False), ({"NO_COLOR": ""}, True)]
+        for env, coloured in cases:
+            with self.subTest(env=env):
+                self.assertEqual(b"\x1b[" in self.run_on_terminal(["-p", "3"], env), coloured)
+        self.assertIn(b"\x1b[", run(["-p", "3", "--color"]).stdout)
+        self.assertNotIn(b"\x1b[", self.run_on_terminal(["-p", "3", "--color=never"], {}))
+
+    def run_on_terminal(self, arguments, env):
+        master, slave = pty.openpty()
+        try:
+            process = subprocess.Popen([ARGS.program] + arguments, stdout=slave,
+                                       stderr=subprocess.PIPE,
+                                       env={k: v for k, v in {**os.environ, **env}.items()
+                                            if k != "NO_COLOR" or "NO_COLOR" in env})
+            os.close(slave)
+            output = b""
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:  # the other end closed
+                    break
+                if not chunk:
+                    break
+                output += chunk
+            self.assertEqual(process.wait(timeout=60), 0)
+            process.stderr.close()
+            return output
+        finally:
+            os.close(master)
+
+
+class Writing(unittest.TestCase):
+    def reader_goes_away(self, sigpipe):
+        # The SVG of every page is larger than a pipe holds, so the writer is still writing
+        # when the reader leaves.
+        process = subprocess.Popen([ARGS.program, "--print", "all", "--format", "svg"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   restore_signals=False,
+                                   preexec_fn=lambda: signal.signal(signal.SIGPIPE, sigpipe))
+        process.stdout.readline()
+        process.stdout.close()
+        status = process.wait(timeout=60)
+        self.assertEqual(process.stderr.read(), b"")
+        process.stderr.close()
+        return status
+
+    def test_a_reader_that_goes_away_ends_it_quietly(self):
+        self.assertEqual(self.reader_goes_away(signal.SIG_DFL), -signal.SIGPIPE)
+        self.assertEqual(self.reader_goes_away(signal.SIG_IGN), 0)
+
+    def test_a_full_device_gives_one_line_and_status_1(self):
+        for arguments in (["-p", "3"], ["--help"], ["--list"]):
+            with self.subTest(arguments=arguments):
+                with open("/dev/full", "wb") as full:
+                    result = subprocess.run([ARGS.program] + arguments, stdout=full,
+                                            stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(),
+                                 "lha-guide: write error: No space left on device\n")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + rest)
