@@ -6,6 +6,7 @@
 // that the keyboard and a terminal send: below 0x20 and DEL, in ASCII.
 namespace pc::control {
 
+inline constexpr std::uint8_t ctrlC = 0x03;  // end of text: DOS ends the program on it
 inline constexpr std::uint8_t bell = 0x07;
 inline constexpr std::uint8_t backspace = 0x08;
 inline constexpr std::uint8_t tab = 0x09;

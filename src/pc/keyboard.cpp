@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "pc/control_bytes.h"
 #include "pc/host.h"
 #include "pc/mouse_driver.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 // How long an empty input-status poll may sleep before it answers "nothing".
 constexpr int pollMilliseconds = 50;
-constexpr std::uint8_t ctrlC = 3;
 
 std::uint8_t Next(std::uint8_t index) {
     return static_cast<std::uint8_t>((index + 1) % keyboard.slots.size());
@@ -32,7 +32,7 @@ bool CharacterReady() {
 
 bool CtrlCWaiting() {
     return !keyboard.scanPending && keyboard.head != keyboard.tail &&
-           keyboard.slots[keyboard.head].character == ctrlC;
+           keyboard.slots[keyboard.head].character == control::ctrlC;
 }
 
 std::uint8_t TakeCharacter() {

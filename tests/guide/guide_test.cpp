@@ -197,10 +197,11 @@ TEST_F(Guide, AClickAtThePromptDoesNotEndIt) {
 }
 
 TEST_F(Guide, CtrlCEndsTheProcessAsAnInterruptFromTheMenuAndThePrompt) {
-    for (const Step& keys : {Step{Key(3)}, Step{Key('c'), Key(3)}}) {
+    for (const Step& keys :
+         {Step{Key(pc::control::ctrlC)}, Step{Key('c'), Key(pc::control::ctrlC)}}) {
         Start({.mouseInstalled = false});
         AddStep(keys);
-        AddStep({Key(3)});
+        AddStep({Key(pc::control::ctrlC)});
         const Outcome outcome = RunGuide();
         EXPECT_TRUE(outcome.interrupted);
         EXPECT_FALSE(DisplayCursorVisible());  // nothing is restored

@@ -6,11 +6,15 @@
 
 #include "pc/dos.h"
 #include "pc/headless_host.h"
+#include "pc/scan_codes.h"
+#include "process/keyboard.h"
 #include "process/startup.h"
 
 namespace {
 
 using pc::headless::RunProgram;
+
+constexpr process::KeyCode f1 = process::ExtendedKeyCode(pc::scan::f1);
 
 class MenuTableTest : public ::testing::Test {
   protected:
@@ -67,12 +71,12 @@ TEST_F(MenuTableTest, AddItemFillsTheNextRecord) {
         process::StartProcess();
         menu::MenuReset();
         menu::MenuAddItem(0, 0, 3, 2, 1, "Title");
-        menu::MenuAddItem(0x3B00, 4, 5, 6, 7, "Item");
+        menu::MenuAddItem(f1, 4, 5, 6, 7, "Item");
     });
     ASSERT_EQ(menu::menuTable.count, 2);
     const menu::MenuItem& item = menu::menuTable.items[1];
     EXPECT_STREQ(item.text, "Item");
-    EXPECT_EQ(item.hotKey, 0x3B00);
+    EXPECT_EQ(item.hotKey, f1);
     EXPECT_EQ(item.group, 4);
     EXPECT_EQ(item.width, 5);
     EXPECT_EQ(item.row, 6);

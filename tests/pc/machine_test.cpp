@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "pc/clock.h"
+#include "pc/control_bytes.h"
 #include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/headless_host.h"
@@ -207,7 +208,7 @@ TEST_F(NoHost, EndingTheProcessExitsWithItsCode) {
 }
 
 TEST_F(NoHost, CtrlCEndsTheProcessAsAnInterrupt) {
-    pc::KeyboardPush({3, 0});
+    pc::KeyboardPush({pc::control::ctrlC, 0});
     EXPECT_EXIT(pc::DosInputStatus(), ::testing::KilledBySignal(SIGINT), "");
 }
 
