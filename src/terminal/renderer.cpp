@@ -44,6 +44,16 @@ bool Same(const pc::Cell& a, const pc::Cell& b) {
 }
 
 // ---- Colours ----
+//
+// How an attribute shows in each mode. A terminal may take a bright foreground as bold: the
+// Linux console sets intensity with SGR 90-97 and keeps it through a later 30-37. So whenever
+// the foreground goes from bright to normal, intensity is reset (SGR 22, or a reset), in every
+// mode but 24-bit colour.
+//
+// Monochrome keeps the distinctions the colours make: a bright foreground shows bold; a
+// background lighter than the dark ones the screens use (black and blue) shows in reverse
+// video, so the magenta menu stands out from the blue screen and its bar (yellow on black)
+// shows as a normal-video stripe inside it; blink stays blink. No colour SGR is sent at all.
 
 // Light grey on black is drawn in the terminal's own colours.
 bool UsesDefaultColours(std::uint8_t attribute) {
@@ -51,17 +61,73 @@ bool UsesDefaultColours(std::uint8_t attribute) {
 }
 
 constexpr int defaultColour = -1;
+constexpr std::uint8_t brightBit = 0x08;
+constexpr std::uint8_t reverseAttribute = 0x70;
 
-int ForegroundOf(std::uint8_t attribute) {
-    return UsesDefaultColours(attribute) ? defaultColour : attribute & 0x0F;
-}
-
-int BackgroundOf(std::uint8_t attribute) {
-    return UsesDefaultColours(attribute) ? defaultColour : (attribute >> 4) & 0x07;
+int BackgroundColour(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
 }
 
 bool Blinks(std::uint8_t attribute) {
     return (attribute & blinkBit) != 0;
+}
+
+bool Bright(std::uint8_t attribute) {
+    return (attribute & brightBit) != 0;
+}
+
+// Black (0) and blue (1) are the dark backgrounds of the screens.
+bool ShowsReversed(std::uint8_t attribute) {
+    return BackgroundColour(attribute) > 1;
+}
+
+// What the terminal is asked to show for an attribute: colours as the mode sends them.
+struct Rendition {
+    int foreground = defaultColour;  // the mode's colour number, or defaultColour
+    int background = defaultColour;
+    bool intense = false;  // bold, or a bright foreground that the terminal may take as bold
+    bool reverse = false;
+    bool blink = false;
+
+    bool operator==(const Rendition&) const = default;
+};
+
+Rendition RenditionOf(std::uint8_t attribute, ColourMode mode) {
+    Rendition rendition;
+    rendition.blink = Blinks(attribute);
+    if (mode == ColourMode::monochrome) {
+        rendition.intense = Bright(attribute);
+        rendition.reverse = ShowsReversed(attribute);
+        return rendition;
+    }
+    if (UsesDefaultColours(attribute)) {
+        return rendition;
+    }
+    rendition.foreground = mode == ColourMode::ansi8 ? attribute & 0x07 : attribute & 0x0F;
+    rendition.background = BackgroundColour(attribute);
+    rendition.intense = mode != ColourMode::trueColour && Bright(attribute);
+    return rendition;
+}
+
+// Bold is sent as SGR 1 where it stands for bright; in 16-colour mode SGR 90-97 bring it.
+bool SendsBold(ColourMode mode) {
+    return mode == ColourMode::monochrome || mode == ColourMode::ansi8;
+}
+
+// In monochrome many attributes look alike; one of each look stands for them all, so that
+// cells that look the same compare the same. A blank in normal video is a default blank.
+pc::Cell InMode(pc::Cell cell, ColourMode mode) {
+    if (mode != ColourMode::monochrome) {
+        return cell;
+    }
+    const std::uint8_t attribute = cell.attribute;
+    if (!ShowsReversed(attribute) && cell.character == ' ') {
+        return {' ', normalAttribute};
+    }
+    cell.attribute =
+        static_cast<std::uint8_t>((ShowsReversed(attribute) ? reverseAttribute : normalAttribute) |
+                                  (attribute & (brightBit | blinkBit)));
+    return cell;
 }
 
 // The parameters of one SGR sequence, built without allocating.
@@ -93,6 +159,7 @@ class SgrParameters {
         }
     }
 
+    bool Empty() const { return count_ == 0; }
     std::size_t SequenceLength() const { return length_ + 3; }
 
     void AppendSequence(std::string& out) const {
@@ -119,32 +186,47 @@ struct Pen {
 };
 
 // The shorter of: changing only what differs, or resetting and setting what is not default.
+// Empty when the terminal already shows the attribute that way.
 SgrParameters SgrFor(Pen from, std::uint8_t to, ColourMode mode) {
-    const int foreground = ForegroundOf(to);
-    const int background = BackgroundOf(to);
+    const Rendition want = RenditionOf(to, mode);
     SgrParameters reset;
     reset.Number(0);
-    if (foreground != defaultColour) {
-        reset.Colour(true, foreground, mode);
+    if (want.intense && SendsBold(mode)) {
+        reset.Number(1);
     }
-    if (background != defaultColour) {
-        reset.Colour(false, background, mode);
+    if (want.foreground != defaultColour) {
+        reset.Colour(true, want.foreground, mode);
     }
-    if (Blinks(to)) {
+    if (want.background != defaultColour) {
+        reset.Colour(false, want.background, mode);
+    }
+    if (want.reverse) {
+        reset.Number(7);
+    }
+    if (want.blink) {
         reset.Number(5);
     }
     if (!from.known) {
         return reset;
     }
+    const Rendition had = RenditionOf(from.attribute, mode);
     SgrParameters change;
-    if (ForegroundOf(from.attribute) != foreground) {
-        change.Colour(true, foreground, mode);
+    if (had.intense && !want.intense) {
+        change.Number(22);
+    } else if (!had.intense && want.intense && SendsBold(mode)) {
+        change.Number(1);
     }
-    if (BackgroundOf(from.attribute) != background) {
-        change.Colour(false, background, mode);
+    if (had.foreground != want.foreground) {
+        change.Colour(true, want.foreground, mode);
     }
-    if (Blinks(from.attribute) != Blinks(to)) {
-        change.Number(Blinks(to) ? 5 : 25);
+    if (had.background != want.background) {
+        change.Colour(false, want.background, mode);
+    }
+    if (had.reverse != want.reverse) {
+        change.Number(want.reverse ? 7 : 27);
+    }
+    if (had.blink != want.blink) {
+        change.Number(want.blink ? 5 : 25);
     }
     return change.SequenceLength() <= reset.SequenceLength() ? change : reset;
 }
@@ -157,15 +239,24 @@ std::size_t SgrLength(Pen from, std::optional<std::uint8_t> to, ColourMode mode)
     if (!to || PenIs(from, *to)) {
         return 0;
     }
-    return SgrFor(from, *to, mode).SequenceLength();
+    const SgrParameters sgr = SgrFor(from, *to, mode);
+    return sgr.Empty() ? 0 : sgr.SequenceLength();
 }
 
 void AppendSgr(std::string& out, Pen& pen, std::uint8_t to, ColourMode mode) {
     if (PenIs(pen, to)) {
         return;
     }
-    SgrFor(pen, to, mode).AppendSequence(out);
+    const SgrParameters sgr = SgrFor(pen, to, mode);
+    if (!sgr.Empty()) {
+        sgr.AppendSequence(out);
+    }
     pen = {true, to};
+}
+
+// Erased cells take the pen's background colour (never its reverse video).
+bool ErasesInPenColours(const RenderOptions& options) {
+    return options.backgroundColourErase && options.colours != ColourMode::monochrome;
 }
 
 // ---- Cursor movement ----
@@ -285,7 +376,7 @@ class Painter {
     // default colours only.
     bool Erasable(const pc::Cell& cell) const {
         return cell.character == ' ' && !Blinks(cell.attribute) &&
-               (options_.backgroundColourErase || cell.attribute == normalAttribute);
+               (ErasesInPenColours(options_) || cell.attribute == normalAttribute);
     }
 
     void PaintRow(int row) {
@@ -328,6 +419,9 @@ class Painter {
             Erase(column, row, blank, columns_ - column);
             out_ += "\x1b[K";
             return true;
+        }
+        if (!options_.eraseCharacters) {
+            return false;
         }
         // ECH leaves the cursor at the start of the run; writing leaves it after the run.
         const int next = NextDifference(row, last + 1);
@@ -439,7 +533,7 @@ class Painter {
 // when repainting.
 std::uint8_t CommonBlankAttribute(const std::vector<pc::Cell>& target,
                                   const RenderOptions& options) {
-    if (!options.backgroundColourErase) {
+    if (!ErasesInPenColours(options)) {
         return normalAttribute;
     }
     std::array<int, 256> counts{};
@@ -503,8 +597,9 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
     const int visibleRows = std::min<int>(rows, display.rows);
     for (int row = 0; row < visibleRows; ++row) {
         for (int column = 0; column < visibleColumns; ++column) {
-            target[static_cast<std::size_t>(row * columns + column)] =
-                Normalized(display.cells[static_cast<std::size_t>(row * pc::maxColumns + column)]);
+            target[static_cast<std::size_t>(row * columns + column)] = InMode(
+                Normalized(display.cells[static_cast<std::size_t>(row * pc::maxColumns + column)]),
+                options.colours);
         }
     }
     const int cursorColumn = display.cursorColumn;
@@ -515,7 +610,8 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
         !cursorInside ||
         (model.cursorKnown && model.cursorColumn == cursorColumn && model.cursorRow == cursorRow);
     const bool visibilityRight =
-        model.cursorVisibilityKnown && model.cursorVisible == cursorVisible;
+        !options.cursorVisibility ||
+        (model.cursorVisibilityKnown && model.cursorVisible == cursorVisible);
 
     if (model.cellsKnown && cursorPlaced && visibilityRight &&
         std::ranges::equal(model.cells, target, Same)) {

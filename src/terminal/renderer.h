@@ -12,13 +12,23 @@
 // frame writes only what changed.
 namespace terminal {
 
-enum class ColourMode { ansi16, trueColour };
+// How colours reach the terminal.
+enum class ColourMode {
+    monochrome,  // no colour at all: bold, reverse video and blink stand for the colours
+    ansi8,       // eight colours (SGR 30-37, 40-47); bold stands for the bright foregrounds
+    ansi16,      // sixteen colours: the bright foregrounds as SGR 90-97
+    trueColour   // the exact VGA colours as 24-bit SGR
+};
 
 struct RenderOptions {
     ColourMode colours = ColourMode::ansi16;
     // The terminal fills erased cells with the current SGR background (xterm does; GNU screen
     // does not by default). Without it, erasing is used only for cells in default colours.
     bool backgroundColourErase = false;
+    // ECH; without it runs of blanks inside a row are written as spaces.
+    bool eraseCharacters = true;
+    // DECTCEM (CSI ? 25 l and h); without it the cursor is left as the terminal shows it.
+    bool cursorVisibility = true;
 };
 
 // What the terminal is known to show. Cells are kept as the display holds them (character

@@ -1,23 +1,54 @@
 #pragma once
 
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "terminal/renderer.h"
 
+// What the terminal can show, from TERM, its terminfo entry, COLORTERM and NO_COLOR.
 namespace terminal {
 
 // Whether TERM names a terminal that can address its cursor: set, and not "dumb".
 bool CanAddressCursor(const char* term);
 
-// 24-bit colour only where the terminal says it has it.
-ColourMode ColourModeFor(const char* colorterm);
+// What a compiled terminfo entry says, as far as the host needs it.
+struct TerminfoEntry {
+    bool backgroundColourErase = false;  // bce
+    int colours = 0;                     // colors; 0 when the entry has none
+    bool directColour = false;           // the extended flag RGB or Tc
+    bool hidesCursor = false;            // civis
+    bool erasesCharacters = false;       // ech
+    bool reportsMouse = false;           // kmous
+};
 
-// Whether the terminal fills erased cells with the current background colour, from its
-// terminfo entry; where there is none, from a short list of terminals known to do so.
-bool HasBackgroundColourErase(const char* term);
+// Reads a compiled terminfo entry (legacy or 32-bit number format); nothing when the data
+// is not one.
+std::optional<TerminfoEntry> ParseTerminfo(std::string_view data);
 
-// The "bce" flag of a compiled terminfo entry, or false when the data is not one.
-bool TerminfoHasBackgroundColourErase(std::string_view entry);
+// The entry of TERM from $TERMINFO, ~/.terminfo, $TERMINFO_DIRS and the system directories.
+std::optional<TerminfoEntry> FindTerminfo(std::string_view term);
+
+// The environment the choice is made from: TERM, COLORTERM and NO_COLOR as found.
+struct TerminalEnvironment {
+    std::string_view term;
+    std::string_view colorterm;
+    std::string_view noColor;  // empty when unset
+    std::optional<TerminfoEntry> entry;
+};
+
+// The colour depth: the first of the rules in terminal_capabilities.cpp that applies.
+ColourMode ChooseColourMode(const TerminalEnvironment& environment);
+
+struct TerminalFeatures {
+    RenderOptions render;
+    bool mouseReporting = true;
+};
+
+// Only what the terminal offers: colours as above, and erasing, cursor hiding and mouse
+// reporting where its entry has them (with no entry, where its family is known to).
+TerminalFeatures ChooseFeatures(const TerminalEnvironment& environment);
+
+// The features of the terminal named by this process's environment.
+TerminalFeatures FeaturesFromEnvironment();
 
 }  // namespace terminal

@@ -55,6 +55,7 @@ constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
 struct TerminalHost {
     bool holding = false;  // the terminal is ours: what we changed is still to be put back
     RenderOptions options;
+    bool mouseAllowed = true;  // the terminal's entry offers mouse reporting
     TerminalModel model;
     InputDecoder decoder;
     TerminalSize size;
@@ -165,7 +166,7 @@ void Present() {
     if (host.tooSmall || tty.gone) {
         return;
     }
-    const bool wantMouse = pc::MousePointerVisible();
+    const bool wantMouse = host.mouseAllowed && pc::MousePointerVisible();
     if (wantMouse == host.mouseReporting && !DisplayChanged()) {
         return;
     }
@@ -480,8 +481,9 @@ bool StartTerminalHost() {
         std::fputs("lha-guide: cannot take over this terminal\n", stderr);
         return false;
     }
-    host.options.colours = ColourModeFor(std::getenv("COLORTERM"));
-    host.options.backgroundColourErase = HasBackgroundColourErase(term);
+    const TerminalFeatures features = FeaturesFromEnvironment();
+    host.options = features.render;
+    host.mouseAllowed = features.mouseReporting;
     // Started in the background: wait for fg before taking the terminal.
     while (!InForeground()) {
         StopSelf();

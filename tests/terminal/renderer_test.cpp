@@ -61,10 +61,13 @@ long ColourKey(const VTermColor& colour, bool isDefault) {
 }
 
 long ExpectedKey(int colour, bool isDefault, ColourMode mode) {
-    if (isDefault) {
+    if (isDefault || mode == ColourMode::monochrome) {
         return -1;
     }
-    if (mode == ColourMode::ansi16) {
+    if (mode == ColourMode::ansi8) {
+        colour &= 7;  // bold stands for the bright ones
+    }
+    if (mode != ColourMode::trueColour) {
         // ANSI's order of the eight colours differs from the PC's: blue is 4, red 1.
         static constexpr std::array<int, 16> ansi = {0, 4,  2,  6,  1, 5,  3,  7,
                                                      8, 12, 10, 14, 9, 13, 11, 15};
@@ -187,16 +190,28 @@ class Terminal {
             const long wantBg = ExpectedKey((want.attribute >> 4) & 0x07, normal, mode);
             const long gotFg = ColourKey(got.fg, VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
             const long gotBg = ColourKey(got.bg, VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
-            const bool wantBlink = (want.attribute & 0x80) != 0;
+            // Bold for bright where colours cannot show it; in monochrome, reverse video for
+            // the lighter backgrounds, and a blank in normal video shows nothing else.
+            const bool blank = want.character == ' ' || want.character == 0;
+            const bool wantReverse =
+                mode == ColourMode::monochrome && ((want.attribute >> 4) & 7) > 1;
+            const bool plainBlank = mode == ColourMode::monochrome && blank && !wantReverse;
+            const bool wantBlink = (want.attribute & 0x80) != 0 && !plainBlank;
+            const bool wantBold =
+                (mode == ColourMode::monochrome || (mode == ColourMode::ansi8 && !normal)) &&
+                (want.attribute & 0x08) != 0 && !plainBlank;
             if (gotCharacter != pc::codePage437[want.character] || gotFg != wantFg ||
-                gotBg != wantBg || (got.attrs.blink != 0) != wantBlink) {
+                gotBg != wantBg || (got.attrs.blink != 0) != wantBlink ||
+                (got.attrs.bold != 0) != wantBold || (got.attrs.reverse != 0) != wantReverse) {
                 return ::testing::AssertionFailure()
                        << "cell " << column << "," << row << ": want byte " << int{want.character}
                        << " attribute " << int{want.attribute} << " (" << Describe(wantFg) << " on "
-                       << Describe(wantBg) << (wantBlink ? ", blinking" : "") << "), got U+"
-                       << std::hex << static_cast<unsigned>(gotCharacter) << std::dec << " ("
-                       << Describe(gotFg) << " on " << Describe(gotBg)
-                       << (got.attrs.blink ? ", blinking" : "") << ")";
+                       << Describe(wantBg) << (wantBlink ? ", blinking" : "")
+                       << (wantBold ? ", bold" : "") << (wantReverse ? ", reverse" : "")
+                       << "), got U+" << std::hex << static_cast<unsigned>(gotCharacter) << std::dec
+                       << " (" << Describe(gotFg) << " on " << Describe(gotBg)
+                       << (got.attrs.blink ? ", blinking" : "") << (got.attrs.bold ? ", bold" : "")
+                       << (got.attrs.reverse ? ", reverse" : "") << ")";
             }
         }
     }
@@ -376,7 +391,11 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalSetup{"TrueColourNoEraseSmaller", ColourMode::trueColour, false, 61, 20},
         TerminalSetup{"Ansi16NoEraseLarger", ColourMode::ansi16, false, 100, 31},
         TerminalSetup{"TrueColourEraseLarger", ColourMode::trueColour, true, 92, 40},
-        TerminalSetup{"Ansi16EraseWiderButShorter", ColourMode::ansi16, true, 90, 18}),
+        TerminalSetup{"Ansi16EraseWiderButShorter", ColourMode::ansi16, true, 90, 18},
+        TerminalSetup{"Ansi8EraseSameSize", ColourMode::ansi8, true, 80, 25},
+        TerminalSetup{"Ansi8NoEraseLarger", ColourMode::ansi8, false, 100, 31},
+        TerminalSetup{"MonochromeEraseSameSize", ColourMode::monochrome, true, 80, 25},
+        TerminalSetup{"MonochromeNoEraseSmaller", ColourMode::monochrome, false, 61, 20}),
     [](const ::testing::TestParamInfo<TerminalSetup>& setup) {
         return std::string(setup.param.name);
     });

@@ -1,0 +1,36 @@
+#include "terminal/guide_frames.h"
+
+#include <string>
+
+#include "guide/guide_main.h"
+#include "pc/display.h"
+#include "pc/headless_host.h"
+
+namespace guide_frames {
+
+void DrawGuide(const terminal::RenderOptions& options,
+               const std::function<void(std::string_view frame)>& onFrame) {
+    using namespace pc::headless;
+    constexpr std::uint8_t downScan = 0x50;
+    constexpr int menuEntries = 14;
+    Start({.mouseInstalled = false});
+    for (int entry = 1; entry < menuEntries; ++entry) {
+        AddStep({ExtendedKey(downScan)});
+    }
+    AddStep({Key('d')});  // a page
+    AddStep({Key(' ')});  // and back to the menu
+    terminal::TerminalModel model;
+    terminal::ResizeModel(model, pc::display.columns, pc::display.rows);
+    std::string frame;
+    OnWait([&](pc::WaitReason) {
+        frame.clear();
+        terminal::RenderFrame(pc::display, model, options, frame);
+        if (!frame.empty()) {
+            onFrame(frame);
+        }
+    });
+    RunProgram([] { GuideMain(); });
+    OnWait(nullptr);
+}
+
+}  // namespace guide_frames
