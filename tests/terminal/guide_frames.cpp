@@ -29,7 +29,7 @@ void DrawGuide(const terminal::RenderOptions& options,
             onFrame(frame);
         }
     });
-    RunProgram([] { GuideMain(); });
+    RunProgram([] { guide::GuideMain(); });
     OnWait(nullptr);
 }
 
