@@ -240,6 +240,12 @@ void FinishCsi(std::string_view body, char final, std::vector<InputEvent>& out) 
         }
         return;
     }
+    if (!body.empty() && body.front() == '?' && final == 'c') {
+        InputEvent event;
+        event.kind = InputEvent::Kind::deviceAttributes;
+        out.push_back(event);
+        return;
+    }
     const std::optional<Parameters> parameters = ParseParameters(body);
     if (!parameters) {
         return;  // private markers (replies), intermediates, sub-parameters

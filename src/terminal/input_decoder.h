@@ -20,7 +20,9 @@ struct MouseReport {
 };
 
 struct InputEvent {
-    enum class Kind : std::uint8_t { keystroke, mouse };
+    // deviceAttributes: the terminal's answer to a primary device-attributes request
+    // (CSI ? ... c), which the host uses as a fence; no key.
+    enum class Kind : std::uint8_t { keystroke, mouse, deviceAttributes };
     Kind kind = Kind::keystroke;
     pc::Keystroke keystroke{};  // when kind is keystroke; never character 0 with scan 0
     MouseReport mouse{};        // when kind is mouse

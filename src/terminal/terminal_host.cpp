@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/clock.h"
@@ -39,6 +40,9 @@ constexpr auto escapeTimeout = std::chrono::milliseconds(25);
 constexpr auto sequenceTimeout = std::chrono::milliseconds(500);
 // Long enough for the terminal's answer over a slow link; the wait ends with the answer.
 constexpr auto fenceTimeout = std::chrono::milliseconds(1500);
+// A terminal that has not answered the request sent at start within this never answers
+// (dvtm, for one): the way out does not wait for it.
+constexpr auto silentAfter = std::chrono::milliseconds(1000);
 // How long the way out waits for a terminal to take the restore.
 constexpr int restoreMilliseconds = 50;
 // Sizes beyond any real terminal are not believed.
@@ -46,10 +50,13 @@ constexpr int largestTerminalSide = 1024;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// The cursor at column 1 of the picture's last row, where what the shell writes next goes
+// under the picture.
+constexpr std::string_view cursorUnderPicture = "\x1b[25;1H";
 // Closes an unfinished sequence (CAN), a synchronized frame, colours and mouse reports,
-// and shows the cursor: what a crash must still put right.
+// shows the cursor and puts it under the picture: what a crash must still put right.
 constexpr std::string_view crashRestore =
-    "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h";
+    "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h\x1b[25;1H";
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
 
 struct TerminalHost {
@@ -63,6 +70,12 @@ struct TerminalHost {
     bool mouseReporting = false;
     bool mouseEverReported = false;
     bool outputStalled = false;  // a write is waiting for the terminal to take its bytes
+    // Device-attributes requests sent and answers read; the first request goes out at start.
+    int attributesAsked = 0;
+    int attributesAnswered = 0;
+    Clock::time_point firstAsked;
+    // The program read the clock since the last key poll: it may be timing something.
+    bool clockReadSincePoll = false;
     Clock::time_point lastByte;
     std::int64_t startDay = 0;
     std::uint64_t lastTicks = 0;
@@ -187,18 +200,45 @@ void Present() {
     }
 }
 
+// Decodes input that has arrived, counting the terminal's device-attributes answers; they
+// are no input for the machine.
+void Decode(std::string_view bytes) {
+    Feed(host.decoder, bytes, host.events);
+    const auto answers = std::erase_if(host.events, [](const InputEvent& event) {
+        return event.kind == InputEvent::Kind::deviceAttributes;
+    });
+    host.attributesAnswered += static_cast<int>(answers);
+}
+
+bool AskDeviceAttributes(int milliseconds) {
+    if (!WriteWithin(primaryDeviceAttributes, milliseconds)) {
+        return false;
+    }
+    if (host.attributesAsked++ == 0) {
+        host.firstAsked = Clock::now();
+    }
+    return true;
+}
+
 // Mouse reports and replies may still be on their way from the terminal when reporting is
 // switched off. The terminal answers a device-attributes request after everything it sent
-// before, so everything up to that answer is read and dropped.
+// before, so everything up to that answer is read and dropped. Whether to wait for one is
+// told by the request sent at start: a terminal that answered it answers this one, however
+// slow the link; one that left it unanswered for silentAfter never answers, and the way out
+// does not wait. Until then (a way out soon after start) the answer is waited for until
+// silentAfter has passed since the first request.
 void DrainInFlightInput() {
-    if (!WriteWithin(primaryDeviceAttributes, restoreMilliseconds)) {
+    const auto now = Clock::now();
+    const bool answers = host.attributesAnswered > 0;
+    if (!answers && now - host.firstAsked >= silentAfter) {
         return;
     }
-    const auto deadline = Clock::now() + fenceTimeout;
-    std::string seen;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (host.mouseEverReported && !AskDeviceAttributes(restoreMilliseconds)) {
+        return;
+    }
+    auto deadline = answers ? now + fenceTimeout : host.firstAsked + silentAfter;
+    while (host.attributesAnswered < host.attributesAsked) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return;
         }
@@ -211,10 +251,10 @@ void DrainInFlightInput() {
         if (count <= 0) {
             return;
         }
-        seen.append(bytes, static_cast<std::size_t>(count));
-        const std::size_t reply = seen.find("\x1b[?");
-        if (reply != std::string::npos && seen.find('c', reply) != std::string::npos) {
-            return;
+        const bool answeredBefore = host.attributesAnswered > 0;
+        Decode(std::string_view(bytes, static_cast<std::size_t>(count)));
+        if (!answeredBefore && host.attributesAnswered > 0) {
+            deadline = Clock::now() + fenceTimeout;  // it answers: the rest will come too
         }
     }
 }
@@ -222,7 +262,7 @@ void DrainInFlightInput() {
 // Everything the host changed, put back. A terminal that has stopped reading gets its
 // unread output dropped and the restore in its place, written within a time limit; one
 // that does not take the restore is not asked to answer anything.
-void RestoreTerminal() {
+void RestoreTerminal(bool leaveCursorUnderPicture) {
     if (!host.holding) {
         return;
     }
@@ -238,8 +278,11 @@ void RestoreTerminal() {
             host.mouseReporting = false;
         }
         restore += "\x1b[?2026l\x1b[0m\x1b[?25h";
+        if (leaveCursorUnderPicture && !host.tooSmall) {
+            restore += cursorUnderPicture;
+        }
         const bool taken = WriteWithin(restore, restoreMilliseconds) && !host.outputStalled;
-        if (host.mouseEverReported && taken && !tty.gone) {
+        if (taken && !tty.gone) {
             DrainInFlightInput();
         }
     }
@@ -277,12 +320,12 @@ void Resume() {
 [[noreturn]] void EndBySignal(int signal) {
     // Even after SIGHUP the terminal may still be there (a kill): restore it anyway; on a
     // real hang-up the writes simply fail.
-    RestoreTerminal();
+    RestoreTerminal(true);
     DieOf(signal);
 }
 
 void Suspend() {
-    RestoreTerminal();
+    RestoreTerminal(true);
     StopSelf();
     // The continue signal of this very stop is pending now; a terminating signal that came
     // while stopped still ends the process.
@@ -347,7 +390,7 @@ bool ReadInput() {
         return false;
     }
     host.lastByte = Clock::now();
-    Feed(host.decoder, std::string_view(bytes, static_cast<std::size_t>(count)), host.events);
+    Decode(std::string_view(bytes, static_cast<std::size_t>(count)));
     return true;
 }
 
@@ -378,7 +421,14 @@ void WaitOnce(int timeoutMilliseconds) {
     Deliver();
 }
 
-void WaitForInput(pc::WaitReason /*reason*/, int timeoutMilliseconds) {
+void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
+    // A program that polls for keys without reading the clock in between cannot tell how
+    // long a poll took, so the poll sleeps until input or a signal comes: no wake-ups while
+    // the menu waits. One that reads the clock between polls may be timing something and
+    // gets the bound it asked for.
+    if (reason == pc::WaitReason::keyPoll && !std::exchange(host.clockReadSincePoll, false)) {
+        timeoutMilliseconds = -1;
+    }
     HandleSignals();
     Present();
     WaitOnce(timeoutMilliseconds);
@@ -411,6 +461,7 @@ std::uint64_t TicksSinceStartDay() {
 }
 
 std::uint64_t ReadClock() {
+    host.clockReadSincePoll = true;
     std::uint64_t total = TicksSinceStartDay();
     // A program reading the clock again and again waits for it to move: sleep until the
     // next tick instead of spinning, taking input meanwhile.
@@ -433,7 +484,7 @@ void Interrupt() {
 
 void EndProcess(std::uint8_t exitCode) {
     Present();
-    RestoreTerminal();
+    RestoreTerminal(false);  // the program has put the cursor where it wants it
     std::exit(exitCode);
 }
 
@@ -490,6 +541,7 @@ bool StartTerminalHost() {
     }
     host.holding = true;
     EnterRawMode();
+    AskDeviceAttributes(restoreMilliseconds);
 
     const TerminalSize found = QuerySize();
     const bool fits = found.columns >= guideColumns && found.rows >= guideRows;

@@ -22,7 +22,9 @@ std::string Describe(const std::vector<InputEvent>& events) {
     for (const InputEvent& event : events) {
         char token[32];
         const pc::Keystroke key = event.keystroke;
-        if (event.kind == InputEvent::Kind::mouse) {
+        if (event.kind == InputEvent::Kind::deviceAttributes) {
+            std::snprintf(token, sizeof token, "answer");
+        } else if (event.kind == InputEvent::Kind::mouse) {
             std::snprintf(token, sizeof token, "%s@%d,%d", event.mouse.leftDown ? "down" : "up",
                           event.mouse.column, event.mouse.row);
         } else if (key.character >= 0x20 && key.character < 0x7F) {
@@ -172,7 +174,7 @@ const std::vector<Case> cases = {
     // Unknown and malformed sequences are swallowed whole.
     {"focus, reports, paste markers",
      {"\033[I\033[O\033[12;40R\033[1;1R\033[?62;22c\033[>0;95;0c\033[200~hi\033[201~"},
-     "'h' 'i'"},
+     "answer 'h' 'i'"},
     {"unknown finals, intermediates, sub-parameters",
      {"\033[5X\033[1;5;7A\033[1:5A\033[2 q\033[?1;2$y\033[2$a\033[=A\033[1;0A"},
      ""},
@@ -322,7 +324,7 @@ void ExpectSane(const std::vector<InputEvent>& events) {
         if (event.kind == InputEvent::Kind::mouse) {
             EXPECT_GE(event.mouse.column, 1);
             EXPECT_GE(event.mouse.row, 1);
-        } else {
+        } else if (event.kind == InputEvent::Kind::keystroke) {
             EXPECT_FALSE(event.keystroke.character == 0 && event.keystroke.scan == 0);
         }
     }
