@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "pc/control_bytes.h"
-#include "pc/scan_codes.h"
+#include "pc/key_codes.h"
 
 namespace process {
 
@@ -18,13 +18,13 @@ constexpr KeyCode ExtendedKeyCode(std::uint8_t scan) {
 inline constexpr KeyCode keyTab = pc::control::tab;
 inline constexpr KeyCode keyEnter = pc::control::carriageReturn;
 inline constexpr KeyCode keyEscape = pc::control::escape;
-inline constexpr KeyCode keyShiftTab = ExtendedKeyCode(pc::scan::shiftTab);
-inline constexpr KeyCode keyHome = ExtendedKeyCode(pc::scan::home);
-inline constexpr KeyCode keyUp = ExtendedKeyCode(pc::scan::up);
-inline constexpr KeyCode keyLeft = ExtendedKeyCode(pc::scan::left);
-inline constexpr KeyCode keyRight = ExtendedKeyCode(pc::scan::right);
-inline constexpr KeyCode keyEnd = ExtendedKeyCode(pc::scan::end);
-inline constexpr KeyCode keyDown = ExtendedKeyCode(pc::scan::down);
+inline constexpr KeyCode keyShiftTab = ExtendedKeyCode(pc::keyBackTab.plain);
+inline constexpr KeyCode keyHome = ExtendedKeyCode(pc::keyHome.plain);
+inline constexpr KeyCode keyUp = ExtendedKeyCode(pc::keyUp.plain);
+inline constexpr KeyCode keyLeft = ExtendedKeyCode(pc::keyLeft.plain);
+inline constexpr KeyCode keyRight = ExtendedKeyCode(pc::keyRight.plain);
+inline constexpr KeyCode keyEnd = ExtendedKeyCode(pc::keyEnd.plain);
+inline constexpr KeyCode keyDown = ExtendedKeyCode(pc::keyDown.plain);
 
 bool KeyAvailable();
 KeyCode ReadKey();

@@ -10,8 +10,8 @@
 #include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/headless_host.h"
+#include "pc/key_codes.h"
 #include "pc/keyboard.h"
-#include "pc/scan_codes.h"
 #include "screen_snapshot.h"
 
 namespace {
@@ -118,8 +118,9 @@ TEST_F(Guide, EscEndsAtOnceLeavingTheTitleScreenAndMenu) {
 }
 
 TEST_F(Guide, QuitClearsToNormalWithTheCursorTopLeft) {
-    for (const Step& quit : {Step{Key('q')}, Step{Key('Q')},
-                             Step{ExtendedKey(pc::scan::end), Key(pc::control::carriageReturn)}}) {
+    for (const Step& quit :
+         {Step{Key('q')}, Step{Key('Q')},
+          Step{ExtendedKey(pc::keyEnd.plain), Key(pc::control::carriageReturn)}}) {
         Start({.mouseInstalled = false});
         pc::VideoSetCursorShape(0x0B, 0x0C);
         AddStep(quit);
@@ -141,7 +142,7 @@ TEST_F(Guide, QuitClearsToNormalWithTheCursorTopLeft) {
 
 TEST_F(Guide, AnExtendedKeyAtThePromptReturnsAndLeavesNoKeyWaiting) {
     AddStep({Key('c')});
-    AddStep({ExtendedKey(pc::scan::f1)});  // F1 at the prompt
+    AddStep({ExtendedKey(pc::functionKeys[0].plain)});  // F1 at the prompt
     const Outcome outcome = RunGuide();
     ASSERT_FALSE(outcome.ended);
     EXPECT_EQ(pc::KeyboardCount(), 0);
@@ -163,7 +164,7 @@ TEST_F(Guide, KeysTypedBeforeThePromptAreDiscarded) {
 }
 
 TEST_F(Guide, EveryPassStartsWithTheBarOnTheFirstTopic) {
-    AddStep({ExtendedKey(pc::scan::down), ExtendedKey(pc::scan::down),
+    AddStep({ExtendedKey(pc::keyDown.plain), ExtendedKey(pc::keyDown.plain),
              Key(pc::control::carriageReturn)});  // Down, Down, Enter: topic 3
     AddStep({Key(' ')});
     const Outcome outcome = RunGuide();

@@ -9,7 +9,7 @@
 #include "menu/menu_table.h"
 #include "pc/control_bytes.h"
 #include "pc/headless_host.h"
-#include "pc/scan_codes.h"
+#include "pc/key_codes.h"
 #include "process/keyboard.h"
 #include "process/startup.h"
 #include "screen_text.h"
@@ -25,15 +25,15 @@ using pc::headless::Step;
 inline const Input enter = Key(pc::control::carriageReturn);
 inline const Input escape = Key(pc::control::escape);
 inline const Input tab = Key(pc::control::tab);
-inline const Input shiftTab = ExtendedKey(pc::scan::shiftTab);
-inline const Input up = ExtendedKey(pc::scan::up);
-inline const Input down = ExtendedKey(pc::scan::down);
-inline const Input left = ExtendedKey(pc::scan::left);
-inline const Input right = ExtendedKey(pc::scan::right);
-inline const Input home = ExtendedKey(pc::scan::home);
-inline const Input end = ExtendedKey(pc::scan::end);
-inline const Input pageUp = ExtendedKey(pc::scan::pageUp);
-inline const Input f1 = ExtendedKey(pc::scan::f1);
+inline const Input shiftTab = ExtendedKey(pc::keyBackTab.plain);
+inline const Input up = ExtendedKey(pc::keyUp.plain);
+inline const Input down = ExtendedKey(pc::keyDown.plain);
+inline const Input left = ExtendedKey(pc::keyLeft.plain);
+inline const Input right = ExtendedKey(pc::keyRight.plain);
+inline const Input home = ExtendedKey(pc::keyHome.plain);
+inline const Input end = ExtendedKey(pc::keyEnd.plain);
+inline const Input pageUp = ExtendedKey(pc::keyPageUp.plain);
+inline const Input f1 = ExtendedKey(pc::functionKeys[0].plain);
 
 // One key per step, as typed one after another.
 inline std::vector<Step> Typed(const std::vector<Input>& keys) {

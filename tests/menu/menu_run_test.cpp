@@ -150,8 +150,9 @@ Menu Four(std::uint16_t hotKeyChooses = 1) {
 
 std::vector<KeyCase> KeyCases() {
     const Menu byFirstLetter{.items = {"Alpha", "beta", "Gamma &x"}, .hotKeyMode = 1};
-    const Menu withHotKeys{
-        .items = {"&Alpha", {"Help", process::ExtendedKeyCode(pc::scan::f1)}, {"Exit", 'x'}}};
+    const Menu withHotKeys{.items = {"&Alpha",
+                                     {"Help", process::ExtendedKeyCode(pc::functionKeys[0].plain)},
+                                     {"Exit", 'x'}}};
     return {
         {"EnterChoosesTheFirst", Four(), {enter}, 1},
         {"EnterSkipsDroppedItems", {.items = {"", "&Bee"}}, {enter}, 2},

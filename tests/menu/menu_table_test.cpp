@@ -6,7 +6,7 @@
 
 #include "pc/dos.h"
 #include "pc/headless_host.h"
-#include "pc/scan_codes.h"
+#include "pc/key_codes.h"
 #include "process/keyboard.h"
 #include "process/startup.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using pc::headless::RunProgram;
 
-constexpr process::KeyCode f1 = process::ExtendedKeyCode(pc::scan::f1);
+constexpr process::KeyCode f1 = process::ExtendedKeyCode(pc::functionKeys[0].plain);
 
 class MenuTableTest : public ::testing::Test {
   protected:

@@ -8,9 +8,9 @@
 #include "pc/dos.h"
 #include "pc/headless_host.h"
 #include "pc/host.h"
+#include "pc/key_codes.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
-#include "pc/scan_codes.h"
 
 namespace {
 
@@ -30,17 +30,17 @@ TEST(Keyboard, HoldsFifteenKeysAndDropsTheSixteenth) {
 
 TEST(Keyboard, ExtendedKeyIsReadAsZeroThenScanCode) {
     Start();
-    pc::KeyboardPush({0, pc::scan::up});
+    pc::KeyboardPush({0, pc::keyUp.plain});
     pc::KeyboardPush({'H', 0x23});
     EXPECT_EQ(pc::DosReadNoEcho(), 0);
     EXPECT_TRUE(pc::DosInputStatus());  // the scan code still waits
-    EXPECT_EQ(pc::DosReadNoEcho(), pc::scan::up);
+    EXPECT_EQ(pc::DosReadNoEcho(), pc::keyUp.plain);
     EXPECT_EQ(pc::DosReadNoEcho(), 'H');
 }
 
 TEST(Keyboard, FlushDropsTypeAheadAndAHalfReadExtendedKey) {
     Start();
-    pc::KeyboardPush({0, pc::scan::down});
+    pc::KeyboardPush({0, pc::keyDown.plain});
     pc::KeyboardPush({'x', 0});
     EXPECT_EQ(pc::DosReadNoEcho(), 0);
     pc::headless::AddStep({pc::headless::Key('y')});

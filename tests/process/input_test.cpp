@@ -2,8 +2,8 @@
 
 #include "pc/display.h"
 #include "pc/headless_host.h"
+#include "pc/key_codes.h"
 #include "pc/mouse_driver.h"
-#include "pc/scan_codes.h"
 #include "process/delay.h"
 #include "process/keyboard.h"
 #include "process/mouse.h"
@@ -23,7 +23,7 @@ class Input : public ::testing::Test {
 
 TEST_F(Input, KeyCodesOfOrdinaryAndExtendedKeys) {
     StartWith(false);
-    AddStep({ExtendedKey(pc::scan::up), Key('H'), Key('h'), ExtendedKey(pc::scan::shiftTab),
+    AddStep({ExtendedKey(pc::keyUp.plain), Key('H'), Key('h'), ExtendedKey(pc::keyBackTab.plain),
              Key(0xDB)});
     std::vector<process::KeyCode> keys;
     RunProgram([&] {
@@ -48,7 +48,7 @@ TEST_F(Input, KeyAvailableConsumesNothing) {
 TEST_F(Input, FlushAndWaitKeyDropsWaitingKeysAndConsumesAWholeExtendedKey) {
     StartWith(false);
     AddStep({Key('x'), Key('y')});
-    AddStep({ExtendedKey(pc::scan::down)});
+    AddStep({ExtendedKey(pc::keyDown.plain)});
     AddStep({Key('z')});
     process::KeyCode after = 0;
     RunProgram([&] {
