@@ -125,24 +125,26 @@ void AddGeometry(std::uint8_t character, int colour, float x, float y, Layers& l
 }
 
 // One text element per run of font characters in one colour, each character placed on its
-// own cell so that the grid holds in any font.
+// own cell (renderers differ in how they read a list of positions, so each has its own
+// tspan); a blank inside a run stays as a space for copying and needs no place.
 void AddTextRun(const Screen& screen, int row, int from, int to, int y, Layers& layers) {
     std::string& out = layers.text;
-    out += "<text x=\"";
-    for (int column = from; column < to; ++column) {
-        if (column > from) {
-            out += ' ';
-        }
-        AppendNumber(out, column * svgCellWidth);
-    }
-    out += "\" y=\"";
+    out += "<text y=\"";
     AppendNumber(out, y + baseline);
     out += "\" fill=\"";
     out += HexOf(ForegroundOf(screen.At(from, row).attribute)).data();
     out += "\">";
     for (int column = from; column < to; ++column) {
         const std::uint8_t character = screen.At(column, row).character;
-        AppendEscaped(pc::codePage437Utf8[Blank(character) ? ' ' : character].View(), out);
+        if (Blank(character)) {
+            out += ' ';
+            continue;
+        }
+        out += "<tspan x=\"";
+        AppendNumber(out, column * svgCellWidth);
+        out += "\">";
+        AppendEscaped(pc::codePage437Utf8[character].View(), out);
+        out += "</tspan>";
     }
     out += "</text>\n";
 }

@@ -15,6 +15,7 @@ parser.add_argument("--golden", required=True)
 parser.add_argument("--modules", required=True)
 ARGS, rest = parser.parse_known_args()
 sys.path.insert(0, ARGS.modules)
+sys.dont_write_bytecode = True  # nothing written into the source tree
 import golden  # noqa: E402
 
 TRY_HELP = "Try 'lha-guide --help'."

@@ -1,0 +1,130 @@
+"""The HTML form of every screen, read back by a real HTML parser: each cell's character and
+colours must be the golden screen's, and the page must need nothing from outside."""
+
+import argparse
+import html.parser
+import subprocess
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import golden
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--program", required=True)
+parser.add_argument("--golden", required=True)
+ARGS, rest = parser.parse_known_args()
+
+
+def hex_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+class ScreenReader(html.parser.HTMLParser):
+    """Collects the cells of each <pre class="screen">: character, colour, background, blink."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.screens = []
+        self.in_screen = False
+        self.span = None
+        self.charset = None
+        self.references = []
+        self.style_text = ""
+        self.in_style = False
+        self.tags = []
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        self.tags.append(tag)
+        for name in ("src", "href", "srcset", "data"):
+            if name in attributes:
+                self.references.append((tag, name, attributes[name]))
+        if tag == "meta" and "charset" in attributes:
+            self.charset = attributes["charset"].lower()
+        if tag == "style":
+            self.in_style = True
+        if tag == "pre" and attributes.get("class") == "screen":
+            self.in_screen = True
+            self.screens.append([[]])
+        elif tag == "span" and self.in_screen:
+            style = dict(part.split(":") for part in attributes["style"].split(";"))
+            self.span = (style["color"], style["background"],
+                         "blink" in attributes.get("class", "").split())
+
+    def handle_endtag(self, tag):
+        if tag == "pre":
+            self.in_screen = False
+        elif tag == "span":
+            self.span = None
+        elif tag == "style":
+            self.in_style = False
+
+    def handle_data(self, data):
+        if self.in_style:
+            self.style_text += data
+        if not self.in_screen:
+            return
+        rows = self.screens[-1]
+        for character in data:
+            if character == "\n":
+                rows.append([])
+            else:
+                self.test_case.assertIsNotNone(self.span, "a character outside every span")
+                rows[-1].append((character,) + self.span)
+
+
+def read(arguments, test_case):
+    result = subprocess.run([ARGS.program] + arguments + ["--format", "html"],
+                            capture_output=True, timeout=60)
+    test_case.assertEqual(result.returncode, 0, result.stderr)
+    reader = ScreenReader()
+    reader.test_case = test_case
+    reader.feed(result.stdout.decode("utf-8"))
+    reader.close()
+    return reader
+
+
+class HtmlPrint(unittest.TestCase):
+    def assert_shows(self, rows, screen):
+        want = golden.load(ARGS.golden, screen)
+        self.assertEqual(rows[-1], [], "each row ends with a newline")
+        rows = rows[:-1]
+        self.assertEqual(len(rows), want.rows)
+        for row in range(want.rows):
+            self.assertEqual(len(rows[row]), want.columns, "row %d" % row)
+            for column in range(want.columns):
+                attribute = want.attributes[row][column]
+                self.assertEqual(rows[row][column],
+                                 (want.text[row][column],
+                                  hex_colour(want.foreground(column, row)),
+                                  hex_colour(want.background(column, row)),
+                                  bool(attribute & 0x80)),
+                                 "cell %d,%d" % (column, row))
+
+    def test_every_cell_of_every_screen_is_the_golden_screen_s(self):
+        for screen in golden.SCREENS:
+            with self.subTest(screen=screen):
+                reader = read(["--print", screen], self)
+                self.assertEqual(len(reader.screens), 1)
+                self.assert_shows(reader.screens[0], screen)
+
+    def test_the_page_is_self_contained_utf8_and_blinks(self):
+        reader = read(["--print", "title"], self)
+        self.assertEqual(reader.charset, "utf-8")
+        self.assertEqual(reader.references, [])
+        self.assertNotIn("url(", reader.style_text)
+        self.assertNotIn("@import", reader.style_text)
+        self.assertFalse({"script", "link", "img", "iframe", "object"} & set(reader.tags))
+        self.assertRegex(reader.style_text, r"span\.blink \{ animation: blink [0-9.]+s")
+        self.assertRegex(reader.style_text, r"@keyframes blink \{ 50% \{ color: transparent")
+
+    def test_all_is_every_page_with_its_prompt(self):
+        reader = read(["--print", "all"], self)
+        self.assertEqual(len(reader.screens), 13)
+        for number, rows in enumerate(reader.screens, start=1):
+            self.assert_shows(rows, str(number))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + rest)
