@@ -22,6 +22,7 @@ struct SelectorState {
     std::uint16_t highlighted = 0;  // index of the item under the bar
     bool buttonHeld = false;        // the left button was down at the last mouse poll; kept
                                     // from one run to the next
+    bool pressSeen = false;         // this run has seen the button down
     std::uint8_t restoreForeground = 7;
     std::uint8_t restoreBackground = 0;
     RunEnd end = RunEnd::running;
@@ -196,9 +197,21 @@ ItemIndex FindHotKey(Items items, process::KeyCode key) {
 
 // Pressing on an item moves the bar there, the bar follows the pointer while the button
 // stays down, and the release chooses the item under the last cell seen pressed. An item's
-// range takes in the cell after it, the frame's right edge.
+// range takes in the cell after it, the frame's right edge. A release whose press only an
+// earlier run saw (a key ended that run with the button down) does nothing: the cell last
+// seen pressed was in another menu.
+// Polls the left button, noting a press seen by this run.
+bool LeftButtonDown() {
+    const bool down = process::MouseLeftButton();
+    selector.pressSeen = selector.pressSeen || down;
+    return down;
+}
+
 void TrackMouse(Items items) {
-    selector.buttonHeld = process::MouseLeftButton();
+    selector.buttonHeld = LeftButtonDown();
+    if (!selector.pressSeen) {
+        return;
+    }
     const int column = process::mouseInput.clickColumn;
     const int row = process::mouseInput.clickRow;
     for (std::uint16_t i = 0; i < items.size(); ++i) {
@@ -286,6 +299,7 @@ std::uint16_t MenuSelector(std::uint16_t n, MenuItem* items) {
     selector.restoreForeground = console::state.currentForeground;
     selector.restoreBackground = console::state.currentBackground;
     selector.end = RunEnd::running;
+    selector.pressSeen = false;
     console::HideCursor();
     DrawItems(list, 0);
     selector.highlighted = 0;
@@ -302,8 +316,7 @@ std::uint16_t MenuSelector(std::uint16_t n, MenuItem* items) {
     while (selector.end == RunEnd::running) {
         if (process::KeyAvailable()) {
             ActOnKey(list, process::ReadKey());
-        } else if (process::mouseInput.mousePresent &&
-                   (selector.buttonHeld || process::MouseLeftButton())) {
+        } else if (process::mouseInput.mousePresent && (selector.buttonHeld || LeftButtonDown())) {
             TrackMouse(list);
         }
     }

@@ -242,6 +242,7 @@ TEST(MenuRunTest, HeldButtonCarriesIntoTheNextRun) {
     pc::headless::Start({});
     pc::headless::AddStep({MouseAt(12, 7, true)});
     pc::headless::AddStep({escape});
+    pc::headless::AddStep({MouseAt(12, 7, true)});
     pc::headless::AddStep({MouseAt(40, 20, false)});
     std::uint16_t first = notReturned;
     std::uint16_t second = notReturned;
@@ -253,6 +254,29 @@ TEST(MenuRunTest, HeldButtonCarriesIntoTheNextRun) {
     });
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 2);
+}
+
+// A press in one run and its release in the next (a hot key ended the first run in between):
+// the release chooses nothing, whatever the first run's press was on.
+TEST(MenuRunTest, AReleaseWhosePressAnEarlierRunSawChoosesNothing) {
+    pc::headless::Start({});
+    pc::headless::AddStep({MouseAt(12, 8, true)});
+    pc::headless::AddStep({Key('a'), MouseAt(12, 8, false)});
+    pc::headless::AddStep({});  // a poll that finds no key: the second run looks at the mouse
+    pc::headless::AddStep({escape});
+    std::uint16_t first = notReturned;
+    std::uint16_t second = notReturned;
+    int barInSecond = 0;
+    pc::headless::RunProgram([&] {
+        process::StartProcess();
+        console::ClearScreen(15, 1);
+        first = AddAndRun({});
+        pc::headless::OnWait([&](pc::WaitReason) { barInSecond = BarRow(); });
+        second = AddAndRun({});
+    });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(barInSecond, 6) << "the bar stays on the first item";
 }
 
 class MenuRestoreTest : public ::testing::TestWithParam<bool> {};
