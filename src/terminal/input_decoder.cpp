@@ -587,6 +587,11 @@ void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {
     Discard(decoder);
 }
 
+pc::MouseEvent MouseEventFor(const MouseReport& report, int columns, int rows) {
+    return pc::MouseEventAtCell(std::clamp(report.column, 1, std::max(columns, 1)),
+                                std::clamp(report.row, 1, std::max(rows, 1)), report.leftDown);
+}
+
 void Discard(InputDecoder& decoder) {
     decoder = InputDecoder{};
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
 
 // Turns the bytes a terminal sends into PC BIOS keystrokes and left-button mouse reports.
 // Pure code: the host reads the terminal, feeds the bytes in, and tells the decoder when an
@@ -79,6 +80,11 @@ bool PendingMayBeKey(const InputDecoder& decoder);
 // Alt+[ and Alt+O, ESC P and ESC ] are Alt+P and Alt+], rxvt's CSI n $ is its Shift key;
 // anything else incomplete is dropped.
 void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out);
+
+// The machine's mouse event for a report on a screen of columns by rows, the cell clamped to
+// the screen first: a report beyond any screen lands on its edge, never wraps round onto it
+// when it becomes pixels.
+pc::MouseEvent MouseEventFor(const MouseReport& report, int columns, int rows);
 
 // Drop an incomplete sequence, as when the program empties its type-ahead.
 void Discard(InputDecoder& decoder);

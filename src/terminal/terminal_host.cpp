@@ -372,8 +372,7 @@ void Deliver() {
         if (event.kind == InputEvent::Kind::keystroke) {
             pc::KeyboardPush(event.keystroke);
         } else if (pc::MousePointerVisible()) {
-            pc::MousePushEvent(
-                pc::MouseEventAtCell(event.mouse.column, event.mouse.row, event.mouse.leftDown));
+            pc::MousePushEvent(MouseEventFor(event.mouse, pc::display.columns, pc::display.rows));
         }
     }
     host.events.clear();

@@ -215,6 +215,38 @@ TEST(InputDecoder, DecodesEachCaseWholeAndAtEverySplit) {
     }
 }
 
+struct ClampCase {
+    const char* name;
+    std::string bytes;  // one report
+    int x;              // the pointer on an 80 by 25 screen, in pixels
+    int y;
+};
+
+class MouseClamp : public testing::TestWithParam<ClampCase> {};
+
+// A reported cell beyond the screen is clamped before it becomes pixels: 8222 columns would
+// wrap round to column 30 in 16 bits, and (8222, 8209) to the Quit entry.
+TEST_P(MouseClamp, ReportsBeyondTheScreenLandOnItsEdge) {
+    const ClampCase& c = GetParam();
+    InputDecoder decoder;
+    std::vector<InputEvent> events;
+    terminal::Feed(decoder, c.bytes, events);
+    ASSERT_EQ(events.size(), 1u);
+    const pc::MouseEvent event = terminal::MouseEventFor(events[0].mouse, 80, 25);
+    EXPECT_EQ(event.x, c.x);
+    EXPECT_EQ(event.y, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, MouseClamp,
+    testing::Values(ClampCase{"Inside", "\033[<0;30;4M", 29 * 8, 3 * 8},
+                    ClampCase{"LastCell", "\033[<0;80;25m", 79 * 8, 24 * 8},
+                    ClampCase{"WrapsToAnEntryIn16Bits", "\033[<0;8222;8196M", 79 * 8, 24 * 8},
+                    ClampCase{"WrapsToQuitIn16Bits", "\033[<0;8222;8209m", 79 * 8, 24 * 8},
+                    ClampCase{"Saturated", "\033[<32;99999999;99999999M", 79 * 8, 24 * 8},
+                    ClampCase{"BeyondOnOneSideOnly", "\033[<0;81;3M", 79 * 8, 2 * 8}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(InputDecoder, DiscardDropsTheIncompleteSequence) {
     InputDecoder decoder;
     std::vector<InputEvent> events;
