@@ -1,6 +1,7 @@
 #include "terminal/input_decoder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "pc/control_bytes.h"
@@ -205,6 +206,16 @@ void PushLeftButton(std::vector<InputEvent>& out, unsigned code, bool release, i
     } else if (release && button == 0) {
         PushMouse(out, column, row, false);
     }
+}
+
+// Any mouse report, whatever its button: with a button held, reports stream in.
+constexpr unsigned mouseWheelBit = 64U;
+constexpr unsigned mouseNoButton = 3U;
+
+void NoteMouseReport(InputDecoder& decoder, unsigned code, bool release) {
+    ++decoder.mouseReports;
+    decoder.mouseButtonHeld =
+        !release && (code & mouseWheelBit) == 0 && (code & mouseNoButton) != mouseNoButton;
 }
 
 // CSI < b ; x ; y M for a press or motion, m for a release.
@@ -462,7 +473,13 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
                 decoder.state = State::x10Mouse;
                 decoder.mouseByteCount = 0;
             } else if (!decoder.bodyOverflow) {
-                FinishCsi(Body(decoder), static_cast<char>(byte), out);
+                const std::string_view body = Body(decoder);
+                if (!body.empty() && body.front() == '<' && (byte == 'M' || byte == 'm')) {
+                    unsigned code = mouseNoButton;  // when the button cannot be read
+                    std::from_chars(body.data() + 1, body.data() + body.size(), code);
+                    NoteMouseReport(decoder, code, byte == 'm');
+                }
+                FinishCsi(body, static_cast<char>(byte), out);
             }
             return true;
         case State::linuxFunction:
@@ -507,6 +524,8 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
             decoder.mouseBytes[decoder.mouseByteCount++] = byte;
             if (decoder.mouseByteCount == decoder.mouseBytes.size()) {
                 decoder.state = State::ground;
+                const unsigned code = decoder.mouseBytes[0] - 32U;
+                NoteMouseReport(decoder, code, (code & mouseNoButton) == mouseNoButton);
                 FinishX10Mouse(decoder.mouseBytes, out);
             }
             return true;
@@ -593,7 +612,10 @@ pc::MouseEvent MouseEventFor(const MouseReport& report, int columns, int rows) {
 }
 
 void Discard(InputDecoder& decoder) {
-    decoder = InputDecoder{};
+    InputDecoder fresh;
+    fresh.mouseButtonHeld = decoder.mouseButtonHeld;
+    fresh.mouseReports = decoder.mouseReports;
+    decoder = fresh;
 }
 
 }  // namespace terminal

@@ -63,6 +63,10 @@ struct InputDecoder {
     std::uint8_t nextLow = 0x80;
     std::uint8_t nextHigh = 0xBF;
     bool altPrefix = false;
+    // Mouse reports of any button: whether one was held at the last, and how many have come.
+    // Dropping a sequence keeps them.
+    bool mouseButtonHeld = false;
+    std::uint32_t mouseReports = 0;
 };
 
 // Decode bytes, appending the events they complete to out.

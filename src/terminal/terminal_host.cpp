@@ -38,6 +38,10 @@ constexpr int guideRows = 25;
 // clearly begun may take longer to arrive (a slow link) and is waited for.
 constexpr auto escapeTimeout = std::chrono::milliseconds(25);
 constexpr auto sequenceTimeout = std::chrono::milliseconds(500);
+// While a button is held, and for this long after any mouse report, reports are streaming:
+// a lone ESC is most likely the start of the next one cut by a slow link, and gets the
+// longer wait too.
+constexpr auto reportStreamGrace = std::chrono::milliseconds(250);
 // Long enough for the terminal's answer over a slow link; the wait ends with the answer.
 constexpr auto fenceTimeout = std::chrono::milliseconds(1500);
 // A terminal that has not answered the request sent at start within this never answers
@@ -77,6 +81,8 @@ struct TerminalHost {
     // The program read the clock since the last key poll: it may be timing something.
     bool clockReadSincePoll = false;
     Clock::time_point lastByte;
+    Clock::time_point lastMouseReport;
+    std::uint32_t mouseReportsSeen = 0;
     std::int64_t startDay = 0;
     std::uint64_t lastTicks = 0;
     int sameTickReadings = 0;
@@ -158,7 +164,10 @@ int EscapeMillisecondsLeft() {
     if (!Pending(host.decoder)) {
         return 0;
     }
-    const auto wait = PendingMayBeKey(host.decoder) ? escapeTimeout : sequenceTimeout;
+    const bool reportsStreaming =
+        host.decoder.mouseButtonHeld || host.lastByte - host.lastMouseReport < reportStreamGrace;
+    const auto wait =
+        PendingMayBeKey(host.decoder) && !reportsStreaming ? escapeTimeout : sequenceTimeout;
     const auto due = host.lastByte + wait - Clock::now();
     return static_cast<int>(
         std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
@@ -390,6 +399,10 @@ bool ReadInput() {
     }
     host.lastByte = Clock::now();
     Decode(std::string_view(bytes, static_cast<std::size_t>(count)));
+    if (host.decoder.mouseReports != host.mouseReportsSeen) {
+        host.mouseReportsSeen = host.decoder.mouseReports;
+        host.lastMouseReport = host.lastByte;
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/tmux_session.h"
@@ -300,6 +301,35 @@ INSTANTIATE_TEST_SUITE_P(Clicks, GuideByMouse,
                          testing::Values(MouseCase{"Click", 11, 11, extractingHeading},
                                          MouseCase{"Drag", 5, 12, listingHeading}),
                          CaseName<MouseCase>);
+
+// A drag over a slow link: a report cut after its ESC, or after ESC [, while the button is
+// held. The pieces are one report, not Esc (which would leave) nor keys ("M" would choose
+// the Move page).
+TEST(GuideByMouse, ADragSplitByASlowLinkStaysADrag) {
+    constexpr int column = 40;
+    constexpr auto gap = std::chrono::milliseconds(60);  // beyond Esc's 25 ms of quiet
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
+    ASSERT_TRUE(session.Bytes(e2e::SgrMouse(0, column, 9)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(9), "the bar under the press"));
+
+    const std::string drag = e2e::SgrMouse(32, column, 10);
+    ASSERT_TRUE(session.Bytes(e2e::SgrMouse(32, column, 9) + drag.substr(0, 1)));
+    std::this_thread::sleep_for(gap);
+    ASSERT_TRUE(session.Bytes(drag.substr(1)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(10), "the bar under the drag cut after ESC"));
+
+    const std::string further = e2e::SgrMouse(32, column, 11);
+    ASSERT_TRUE(session.Bytes(further.substr(0, 2)));
+    std::this_thread::sleep_for(gap);
+    ASSERT_TRUE(session.Bytes(further.substr(2)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(11), "the bar under the drag cut after ESC ["));
+
+    ASSERT_TRUE(session.Bytes(e2e::SgrMouse(0, column, 11, true)));
+    ASSERT_TRUE(session.WaitFor(Page(extractingHeading), "the page released on"));
+    EXPECT_FALSE(std::filesystem::exists(session.Directory() / "status"));
+}
 
 // ---- Ways out ----
 
