@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/control_bytes.h"
 #include "pc/display.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
@@ -22,6 +23,7 @@
 #include "terminal/input_decoder.h"
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
+#include "terminal/size_notice.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/time_of_day.h"
 #include "terminal/tty.h"
@@ -132,25 +134,30 @@ void ShowSizeNotice() {
         notice += mouseOff;
         host.mouseReporting = false;
     }
-    char line[128];
-    std::snprintf(line, sizeof line,
-                  "lha-guide needs a terminal of at least %dx%d.\x1b[2;1HThis one is %dx%d: please "
-                  "enlarge it.",
-                  guideColumns, guideRows, host.size.columns, host.size.rows);
-    notice += line;
+    const std::vector<std::string> lines =
+        SizeNoticeLines(host.size.columns, host.size.rows, guideColumns, guideRows);
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        notice += "\x1b[" + std::to_string(row + 1) + "H" + lines[row];
+    }
     notice += "\x1b[?2026l";
     Write(notice);
     Invalidate(host.model);
     host.presented = false;
 }
 
-void LearnSize() {
-    host.size = QuerySize();
-    if (host.size.columns == 0 || host.size.rows == 0) {
-        host.size = {guideColumns, guideRows};  // a terminal that cannot tell its size
+// The size the terminal has now, as far as it is believed.
+TerminalSize CurrentSize() {
+    TerminalSize size = QuerySize();
+    if (size.columns == 0 || size.rows == 0) {
+        size = {guideColumns, guideRows};  // a terminal that cannot tell its size
     }
-    host.size.columns = std::min(host.size.columns, largestTerminalSide);
-    host.size.rows = std::min(host.size.rows, largestTerminalSide);
+    size.columns = std::min(size.columns, largestTerminalSide);
+    size.rows = std::min(size.rows, largestTerminalSide);
+    return size;
+}
+
+void LearnSize() {
+    host.size = CurrentSize();
     ResizeModel(host.model, host.size.columns, host.size.rows);
     host.presented = false;
     host.tooSmall = !BigEnough();
@@ -355,7 +362,11 @@ void HandleSignals() {
     } else if (pending.resumed) {
         Resume();
     } else if (pending.resize) {
-        LearnSize();
+        // Only a size that changed is repainted for; a window manager may signal many times.
+        const TerminalSize now = CurrentSize();
+        if (now.columns != host.size.columns || now.rows != host.size.rows) {
+            LearnSize();
+        }
     }
 }
 
@@ -373,10 +384,23 @@ bool HandleUrgentSignals() {
     return false;
 }
 
+// Esc at the size notice: no picture to leave on the screen, so it is cleared to the
+// terminal's own colours, and the guide ends as Quit ends it.
+[[noreturn]] void LeaveFromSizeNotice() {
+    Write("\x1b[0m\x1b[H\x1b[2J");
+    RestoreTerminal();
+    std::exit(0);
+}
+
 void Deliver() {
     for (const InputEvent& event : host.events) {
         if (host.tooSmall) {
-            continue;  // keys typed at the size notice mean nothing to the guide
+            // Keys typed at the size notice mean nothing to the guide; Esc leaves.
+            if (event.kind == InputEvent::Kind::keystroke &&
+                event.keystroke.character == pc::control::escape) {
+                LeaveFromSizeNotice();
+            }
+            continue;
         }
         if (event.kind == InputEvent::Kind::keystroke) {
             pc::KeyboardPush(event.keystroke);

@@ -506,6 +506,57 @@ TEST(GuideTerminalSize, ShrunkOverAPageThenEnlargedShowsThePageAgain) {
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
 }
 
+struct NoticeCase {
+    const char* name;
+    int columns;
+    int rows;
+    std::vector<std::string> lines;
+};
+
+class GuideSizeNotice : public testing::TestWithParam<NoticeCase> {};
+
+// Narrow terminals: the notice wraps at word boundaries, no line over another; Esc leaves
+// with status 0 and the screen cleared, since there is no picture to leave on it.
+TEST_P(GuideSizeNotice, WrapsAndEscLeaves) {
+    const NoticeCase& c = GetParam();
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session),
+                              {.columns = c.columns, .rows = c.rows, .environment = {}}));
+    ASSERT_TRUE(session.WaitFor(
+        [&](const Screen& screen) {
+            for (std::size_t row = 0; row < c.lines.size(); ++row) {
+                if (screen.Row(static_cast<int>(row) + 1) != c.lines[row]) {
+                    return false;
+                }
+            }
+            return screen.Row(static_cast<int>(c.lines.size()) + 1).empty();
+        },
+        "the notice wrapped"));
+    ASSERT_TRUE(session.Keys({"Escape"}));
+    EXPECT_EQ(session.WaitForFile("status"), "exit 0\n");
+    EXPECT_EQ(session.WaitForFile("after"), session.WaitForFile("before")) << "terminal modes";
+    EXPECT_EQ(session.Display("#{cursor_flag}"), "1") << "cursor visible";
+    const auto left = session.Capture();
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(Blank(*left)) << left->Text();
+    EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "0,0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Narrow, GuideSizeNotice,
+    testing::Values(NoticeCase{"FortyByTwentyFive",
+                               40,
+                               25,
+                               {"lha-guide needs a terminal of at least", "80x25.",
+                                "This one is 40x25: please enlarge it.", "Press Esc to leave."}},
+                    NoticeCase{
+                        "TwentyByTen",
+                        20,
+                        10,
+                        {"lha-guide needs a", "terminal of at least", "80x25.",
+                         "This one is 20x10:", "please enlarge it.", "Press Esc to leave."}}),
+    CaseName<NoticeCase>);
+
 // ---- Not a terminal ----
 
 struct NoTerminalCase {

@@ -222,6 +222,36 @@ TEST_P(GuideSignal, HandsTheTerminalBackFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Every, GuideSignal, testing::ValuesIn(SignalCases()), SignalName);
 
+// ---- Resizes ----
+
+// A window manager may signal a resize many times for one size: nothing is written for a
+// size that did not change; a size that did change is painted for.
+TEST(GuideResize, OnlyAChangedSizeIsRepainted) {
+    RunningGuide guide;
+    Start(guide);
+    ASSERT_TRUE(ReadUntil(
+        guide, [&] { return MenuShown(guide); }, e2e::deadline))
+        << "no menu";
+    ReadUntil(
+        guide, [] { return false; }, std::chrono::milliseconds(100));
+    guide.output.clear();
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(kill(guide.pid, SIGWINCH), 0);
+    }
+    ReadUntil(
+        guide, [] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(guide.output.size(), 0u) << "written for an unchanged size";
+
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 30;
+    ASSERT_EQ(ioctl(guide.master, TIOCSWINSZ, &size), 0);
+    EXPECT_TRUE(ReadUntil(
+        guide, [&] { return guide.output.find("\x1b[?2026l") != std::string::npos; },
+        e2e::deadline))
+        << "no repaint for a new size";
+}
+
 // ---- A terminal that stops reading ----
 
 class GuideBlockedOutput : public testing::TestWithParam<int> {};
