@@ -388,7 +388,7 @@ bool HandleUrgentSignals() {
 // terminal's own colours, and the guide ends as Quit ends it.
 [[noreturn]] void LeaveFromSizeNotice() {
     Write("\x1b[0m\x1b[H\x1b[2J");
-    RestoreTerminal();
+    RestoreTerminal(false);
     std::exit(0);
 }
 
