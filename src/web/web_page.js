@@ -84,15 +84,48 @@
     }
   }
 
-  // Cells of whole device pixels in the 9 by 16 proportion, as large as the window allows.
+  // The first whole CSS pixel from at on that is also a whole device pixel (Chromium puts a
+  // canvas on whole CSS pixels), or the first whole CSS pixel where none is near.
+  function onWholePixels(at, ratio) {
+    const first = Math.ceil(at);
+    for (let value = first; value < first + 8; ++value) {
+      if (Math.abs(value * ratio - Math.round(value * ratio)) < 1e-6) return value;
+    }
+    return first;
+  }
+
+  // A cell of whole device pixels, 9 by 16 within a pixel, no wider than largest, that makes
+  // the screen whole CSS pixels too where a size near largest does (Chromium puts a canvas on
+  // whole CSS pixels and would stretch it by a fraction otherwise).
+  function cellSize(largest, ratio) {
+    const whole = (value) => Math.abs(value - Math.round(value)) < 1e-6;
+    for (let width = largest; width > Math.max(2, largest - 4); --width) {
+      const height = Math.round(width * 16 / 9);
+      for (const candidate of [height, height + 1, height - 1]) {
+        if (whole(width * columns / ratio) && whole(candidate * rows / ratio)) {
+          return [width, candidate];
+        }
+      }
+    }
+    return [largest, Math.round(largest * 16 / 9)];
+  }
+
+  // Cells of whole device pixels in the 9 by 16 proportion, as large as the window allows,
+  // and the screen itself placed on whole device pixels.
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
-    const header = document.querySelector("header");
-    const availableWidth = Math.max(1, document.documentElement.clientWidth - 16);
-    const availableHeight = Math.max(1, window.innerHeight - header.offsetHeight - endedReserve);
-    const width = Math.max(3, Math.floor(Math.min(availableWidth * ratio / columns,
-                                                  availableHeight * ratio / rows * 9 / 16)));
-    const height = Math.round(width * 16 / 9);
+    const headerBottom = document.querySelector("header").getBoundingClientRect().bottom;
+    const viewportWidth = document.documentElement.clientWidth;
+    const availableWidth = Math.max(1, viewportWidth - 16);
+    const availableHeight = Math.max(1, window.innerHeight - headerBottom - endedReserve);
+    const largest = Math.max(3, Math.floor(Math.min(availableWidth * ratio / columns,
+                                                    availableHeight * ratio / rows * 9 / 16)));
+    const [width, height] = cellSize(largest, ratio);
+    const left = onWholePixels(Math.max(0, (viewportWidth - width * columns / ratio) / 2), ratio);
+    const top = onWholePixels(headerBottom, ratio);
+    grid.style.left = left + "px";
+    grid.style.top = top + "px";
+    endedLine.style.top = top + height * rows / ratio + 12 + "px";
     if (cell.width === width && cell.height === height && cell.ratio === ratio && cell.font) {
       return;
     }

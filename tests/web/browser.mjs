@@ -80,7 +80,7 @@ export async function launchBrowser() {
   };
 }
 
-// A page of the guide, waiting in its first wait for input. Console messages and page errors
+// A page of the guide, waiting in its first wait for input (or ended). Console messages and page errors
 // go to messages.
 export async function openGuide(browser, url, { width = 1000, height = 700, query = "",
                                                  deviceScaleFactor = 1 } = {}) {
@@ -91,8 +91,10 @@ export async function openGuide(browser, url, { width = 1000, height = 700, quer
   page.on("requestfailed", (request) => messages.push(`requestfailed: ${request.url()}`));
   await page.setViewport({ width, height, deviceScaleFactor });
   await page.goto(url + query);
-  await page.waitForFunction(() => window.lhaGuide?.status.waitReason !== null &&
-                                   window.lhaGuide?.status.waitReason !== undefined);
+  await page.waitForFunction(() => {
+    const status = window.lhaGuide?.status;
+    return status?.state === "ended" || (status?.waitReason ?? null) !== null;
+  });
   return { page, messages };
 }
 
