@@ -1,8 +1,10 @@
 // Runs a program on the terminal it was started on and records, in a directory, what a test
 // needs to judge how the program left: the terminal modes before and after (in the form of
 // `stty -g`), the program's pid, and how it ended ("exit N" or "signal N"). Each file is
-// written whole and then renamed into place, so a reader never sees half of one. Afterwards
-// it waits to be killed, so that the terminal keeps what the program left on it.
+// written whole and then renamed into place, so a reader never sees half of one. Once the
+// program has ended it writes a marker, "#", to the terminal, as a shell would write its
+// prompt: where the cursor was left, in the pen that was left. Afterwards it waits to be
+// killed, so that the terminal keeps what the program left on it.
 //
 // Usage: exit_recorder DIRECTORY PROGRAM [ARGUMENTS...]
 
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     Record(directory, "after", TerminalModes());
+    [[maybe_unused]] const ssize_t marked = write(STDOUT_FILENO, "#", 1);
     Record(directory, "status",
            WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) + "\n"
                                : "exit " + std::to_string(WEXITSTATUS(status)) + "\n");

@@ -336,7 +336,6 @@ TEST(GuideByMouse, ADragSplitByASlowLinkStaysADrag) {
 enum class Leaves {
     blankScreen,  // cleared to the terminal's colours, cursor top-left
     titleScreen,  // the title screen and menu as they were, cursor on row 25 column 1
-    anything,     // a signal: whatever was last drawn
 };
 
 struct ExitCase {
@@ -382,15 +381,22 @@ TEST_P(GuideExit, RestoresTheTerminal) {
     EXPECT_EQ(MouseModes(session), noMouseModes);
     EXPECT_EQ(session.Display("#{cursor_flag}"), "1") << "cursor visible";
 
-    const auto left = session.Capture();
+    // The exit recorder's marker shows where, and in which colours, the shell writes next:
+    // in the terminal's own colours, at the top left of a cleared screen or under the picture.
+    const int markerRow = exit.leaves == Leaves::blankScreen ? 1 : 25;
+    const auto left = session.WaitFor(
+        [&](const Screen& screen) { return screen.At(1, markerRow).glyph == "#"; }, "the marker");
     ASSERT_TRUE(left);
+    EXPECT_EQ(left->At(1, markerRow), (e2e::Cell{"#"})) << "the marker in default colours";
+    Screen picture = *left;
+    picture.rows[static_cast<std::size_t>(markerRow - 1)][0] =
+        exit.leaves == Leaves::blankScreen ? e2e::Cell{} : title->At(1, markerRow);
     if (exit.leaves == Leaves::blankScreen) {
-        EXPECT_TRUE(Blank(*left)) << left->Text();
-        EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "0,0");
-    } else if (exit.leaves == Leaves::titleScreen) {
-        EXPECT_TRUE(*left == *title) << left->Text();
-        EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "0,24");
+        EXPECT_TRUE(Blank(picture)) << left->Text();
+    } else {
+        EXPECT_TRUE(picture == *title) << left->Text();
     }
+    EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "1," + std::to_string(markerRow - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -399,13 +405,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"HotKeyQ", {"q"}, 0, "exit 0", Leaves::blankScreen},
                     ExitCase{"HotKeyUpperQ", {"Q"}, 0, "exit 0", Leaves::blankScreen},
                     ExitCase{"Escape", {"Escape"}, 0, "exit 0", Leaves::titleScreen},
-                    ExitCase{"CtrlC", {"C-c"}, 0, "signal 2", Leaves::anything},
-                    ExitCase{"CtrlBackslash", {"C-\\"}, 0, "signal 3", Leaves::anything},
-                    ExitCase{"KillTerm", {}, SIGTERM, "signal 15", Leaves::anything},
-                    ExitCase{"KillHup", {}, SIGHUP, "signal 1", Leaves::anything},
+                    ExitCase{"CtrlC", {"C-c"}, 0, "signal 2", Leaves::titleScreen},
+                    ExitCase{"CtrlBackslash", {"C-\\"}, 0, "signal 3", Leaves::titleScreen},
+                    ExitCase{"KillTerm", {}, SIGTERM, "signal 15", Leaves::titleScreen},
+                    ExitCase{"KillHup", {}, SIGHUP, "signal 1", Leaves::titleScreen},
                     // A crash: restored as well as can be, then the default action.
-                    ExitCase{"KillSegv", {}, SIGSEGV, "signal 11", Leaves::anything},
-                    ExitCase{"KillAbort", {}, SIGABRT, "signal 6", Leaves::anything}),
+                    ExitCase{"KillSegv", {}, SIGSEGV, "signal 11", Leaves::titleScreen},
+                    ExitCase{"KillAbort", {}, SIGABRT, "signal 6", Leaves::titleScreen}),
     CaseName<ExitCase>);
 
 // ---- Suspend and resume ----
@@ -430,16 +436,23 @@ TEST(GuideJobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
 
     ASSERT_TRUE(session.Keys({"C-z"}));
     // The title screen cleared the first prompt: a prompt at the start of a row is a new one.
-    ASSERT_TRUE(session.WaitFor(
-        [&](const Screen& screen) {
-            for (int row = 1; row <= static_cast<int>(screen.rows.size()); ++row) {
-                if (screen.Row(row).starts_with(shellPrompt)) {
-                    return true;
-                }
+    auto rowStarting = [](const Screen& screen, std::string_view text) {
+        for (int row = 1; row <= static_cast<int>(screen.rows.size()); ++row) {
+            if (screen.Row(row).find(text) != std::string::npos &&
+                (text != shellPrompt || screen.Row(row).starts_with(text))) {
+                return row;
             }
-            return false;
-        },
-        "the shell prompt after Ctrl-Z"));
+        }
+        return 0;
+    };
+    const auto stopped =
+        session.WaitFor([&](const Screen& screen) { return rowStarting(screen, shellPrompt) != 0; },
+                        "the shell prompt after Ctrl-Z");
+    ASSERT_TRUE(stopped);
+    // What the shell wrote went under the picture: the credit line (row 24) is above it.
+    const int creditRow = rowStarting(*stopped, "A free guide to LHA v2.13");
+    EXPECT_NE(creditRow, 0) << stopped->Text();
+    EXPECT_LT(creditRow, rowStarting(*stopped, shellPrompt)) << stopped->Text();
     EXPECT_EQ(MouseModes(session), noMouseModes);
     EXPECT_EQ(session.Display("#{cursor_flag}"), "1") << "cursor visible";
     ASSERT_TRUE(session.Type("stty -g > stopped"));
