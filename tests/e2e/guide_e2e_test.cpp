@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -359,6 +360,23 @@ bool Blank(const Screen& screen) {
     return true;
 }
 
+// The exit recorder writes "#" once the program has ended, as a shell writes its prompt:
+// where the cursor was left, in the pen that was left. Waits for it in column 1 of the row,
+// checks that it is in default colours with the cursor after it, and returns the capture
+// with the cell put back to what was under it.
+std::optional<Screen> ScreenUnderMarker(const TmuxSession& session, int row,
+                                        const e2e::Cell& under) {
+    auto left = session.WaitFor(
+        [&](const Screen& screen) { return screen.At(1, row).glyph == "#"; }, "the marker");
+    if (!left) {
+        return left;
+    }
+    EXPECT_EQ(left->At(1, row), (e2e::Cell{"#"})) << "the marker in default colours";
+    EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "1," + std::to_string(row - 1));
+    left->rows[static_cast<std::size_t>(row - 1)][0] = under;
+    return left;
+}
+
 TEST_P(GuideExit, RestoresTheTerminal) {
     const ExitCase& exit = GetParam();
     TmuxSession session;
@@ -381,22 +399,17 @@ TEST_P(GuideExit, RestoresTheTerminal) {
     EXPECT_EQ(MouseModes(session), noMouseModes);
     EXPECT_EQ(session.Display("#{cursor_flag}"), "1") << "cursor visible";
 
-    // The exit recorder's marker shows where, and in which colours, the shell writes next:
-    // in the terminal's own colours, at the top left of a cleared screen or under the picture.
-    const int markerRow = exit.leaves == Leaves::blankScreen ? 1 : 25;
-    const auto left = session.WaitFor(
-        [&](const Screen& screen) { return screen.At(1, markerRow).glyph == "#"; }, "the marker");
-    ASSERT_TRUE(left);
-    EXPECT_EQ(left->At(1, markerRow), (e2e::Cell{"#"})) << "the marker in default colours";
-    Screen picture = *left;
-    picture.rows[static_cast<std::size_t>(markerRow - 1)][0] =
-        exit.leaves == Leaves::blankScreen ? e2e::Cell{} : title->At(1, markerRow);
+    // What the shell writes next goes to the top left of a cleared screen, or under the
+    // picture, in the terminal's own colours.
     if (exit.leaves == Leaves::blankScreen) {
-        EXPECT_TRUE(Blank(picture)) << left->Text();
+        const auto left = ScreenUnderMarker(session, 1, e2e::Cell{});
+        ASSERT_TRUE(left);
+        EXPECT_TRUE(Blank(*left)) << left->Text();
     } else {
-        EXPECT_TRUE(picture == *title) << left->Text();
+        const auto left = ScreenUnderMarker(session, 25, title->At(1, 25));
+        ASSERT_TRUE(left);
+        EXPECT_TRUE(*left == *title) << left->Text();
     }
-    EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "1," + std::to_string(markerRow - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -549,10 +562,9 @@ TEST_P(GuideSizeNotice, WrapsAndEscLeaves) {
     EXPECT_EQ(session.WaitForFile("status"), "exit 0\n");
     EXPECT_EQ(session.WaitForFile("after"), session.WaitForFile("before")) << "terminal modes";
     EXPECT_EQ(session.Display("#{cursor_flag}"), "1") << "cursor visible";
-    const auto left = session.Capture();
+    const auto left = ScreenUnderMarker(session, 1, e2e::Cell{});
     ASSERT_TRUE(left);
     EXPECT_TRUE(Blank(*left)) << left->Text();
-    EXPECT_EQ(session.Display("#{cursor_x},#{cursor_y}"), "0,0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
