@@ -4,9 +4,11 @@ golden screens, and the ways a write can end."""
 import argparse
 import os
 import pty
+import select
 import signal
 import subprocess
 import sys
+import termios
 import unittest
 
 parser = argparse.ArgumentParser()
@@ -141,26 +143,29 @@ class PrintedText(unittest.TestCase):
         self.assertNotIn(b"\x1b[", self.run_on_terminal(["-p", "3", "--color=never"], {}))
 
     def run_on_terminal(self, arguments, env):
+        """Standard output a pseudo-terminal: what arrived there, checking that the terminal's
+        modes are as they were."""
         master, slave = pty.openpty()
         try:
+            modes = termios.tcgetattr(slave)
             process = subprocess.Popen([ARGS.program] + arguments, stdout=slave,
                                        stderr=subprocess.PIPE,
                                        env={k: v for k, v in {**os.environ, **env}.items()
                                             if k != "NO_COLOR" or "NO_COLOR" in env})
-            os.close(slave)
             output = b""
             while True:
-                try:
-                    chunk = os.read(master, 65536)
-                except OSError:  # the other end closed
+                ended = process.poll() is not None
+                ready, _, _ = select.select([master], [], [], 0 if ended else 0.1)
+                if ready:
+                    output += os.read(master, 65536)
+                elif ended:
                     break
-                if not chunk:
-                    break
-                output += chunk
-            self.assertEqual(process.wait(timeout=60), 0)
+            self.assertEqual(process.returncode, 0)
+            self.assertEqual(termios.tcgetattr(slave), modes, "the terminal's modes changed")
             process.stderr.close()
             return output
         finally:
+            os.close(slave)
             os.close(master)
 
 
