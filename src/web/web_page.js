@@ -42,7 +42,8 @@
   const drawn = { characters: new Int16Array(columns * rows).fill(-1),
                   attributes: new Int16Array(columns * rows).fill(-1) };
 
-  let guide = null;          // the running module instance
+  let guide = null;          // the running module instance, which takes input
+  let machine = null;        // the latest instance, ended or not: it knows the glyphs' shapes
   let compiled = null;       // the WebAssembly module, compiled once for every start
   let palette = [];          // CSS colours of the sixteen attribute colours
   let codePoints = [];       // the Unicode character of each display byte
@@ -60,18 +61,18 @@
 
   function learnCharacterSet() {
     palette = [];
-    for (let i = 0; i < 16; ++i) palette.push(colour(guide._LhaPaletteColour(i)));
+    for (let i = 0; i < 16; ++i) palette.push(colour(machine._LhaPaletteColour(i)));
     codePoints = [];
-    for (let i = 0; i < 256; ++i) codePoints.push(String.fromCodePoint(guide._LhaCodePoint(i)));
+    for (let i = 0; i < 256; ++i) codePoints.push(String.fromCodePoint(machine._LhaCodePoint(i)));
   }
 
   function learnGlyphs() {
-    const out = guide._LhaGlyphRectsBuffer();
+    const out = machine._LhaGlyphRectsBuffer();
     glyphRects = [];
     for (let character = 0; character < 256; ++character) {
-      const count = guide._LhaGlyphRects(character, cell.width, cell.height);
+      const count = machine._LhaGlyphRects(character, cell.width, cell.height);
       if (count === 0) { glyphRects.push(null); continue; }
-      const floats = guide.HEAPF32.subarray(out >> 2, (out >> 2) + count * 4);
+      const floats = machine.HEAPF32.subarray(out >> 2, (out >> 2) + count * 4);
       const rects = [];
       for (let i = 0; i < count; ++i) {
         // Whole device pixels, so that lines are sharp and meet their neighbours exactly.
@@ -145,7 +146,7 @@
       element.style.height = height / ratio + "px";
       element.style.transform = "scaleX(" + stretch + ")";
     }
-    if (guide) learnGlyphs();
+    if (machine) learnGlyphs();
     drawn.characters.fill(-1);
     drawAll();
   }
@@ -181,7 +182,7 @@
   }
 
   function drawAll() {
-    if (!guide || palette.length === 0) return;
+    if (!machine) return;
     context.font = cell.font;
     context.textAlign = "center";
     context.textBaseline = "middle";
@@ -291,8 +292,7 @@
     status.state = "ended";
     status.exitCode = exitCode;
     status.waitReason = null;
-    guide = null;
-    keepBlinking(false);
+    guide = null;  // the screen stays as the program left it, blinking where it blinks
     const text = endedLine.querySelector("span");
     text.textContent = exitCode < 0 ? "The guide was interrupted."
                      : exitCode === 0 ? "The guide has ended."
@@ -331,7 +331,6 @@
 
   function onPointerDown(event) {
     if (!guide || event.button !== 0) return;
-    grid.focus({ preventScroll: true });
     const [column, row] = cellAt(event);
     if (guide._LhaPointer(column, row, 1)) {
       event.preventDefault();
@@ -384,11 +383,9 @@
           .then((wasm) => receive(wasm));
         return {};
       },
-      preRun: [() => {
-        guide = instance;
-      }],
       onRuntimeInitialized() {
         guide = instance;
+        machine = instance;
         learnCharacterSet();
         learnGlyphs();
         drawn.characters.fill(-1);

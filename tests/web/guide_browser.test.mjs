@@ -173,10 +173,82 @@ describe("pixels of the title screen", () => {
       const outerColumn = bottomEdge.indexOf(true);
       assert.ok(corner[outerRow].slice(outerColumn).every((p) => p === lightGrey));
       assert.ok(corner.slice(outerRow).every((line) => line[outerColumn] === lightGrey));
+      // The pointer's cell, as the PC driver draws it: the cell's colours inverted. It starts
+      // at the centre of the screen, over yellow on magenta, and follows the mouse.
+      const pointerColours = colours(await cellPixels(page, 41, 13));
+      assert.ok(pointerColours.has(0x00AA00) && !pointerColours.has(magenta), "inverted at 41,13");
+      const to = await cellCentre(page, 60, 22);
+      const waits = await waitsNow(page);
+      await page.mouse.move(to.x, to.y);
+      await settled(page, waits);
+      await screenshotPixels(page);
+      assert.ok(colours(await cellPixels(page, 41, 13)).has(magenta), "the old cell drawn again");
+      assert.ok(every(await cellPixels(page, 60, 22), 0xAA5500), "white on blue inverted: brown");
       assert.deepEqual(messages, []);
       await page.close();
     });
   }
+});
+
+describe("text and cursor", () => {
+  test("a page's text can be selected, the grid is named, the screen's text is readable", async () => {
+    const { page, messages } = await openGuide(browser.browser, server.url);
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const names = [];
+    (function walk(node) {
+      names.push(node.name ?? "");
+      for (const child of node.children ?? []) walk(child);
+    })(tree);
+    assert.ok(names.includes("Guide screen, 80 columns by 25 rows"), "the grid's accessible name");
+    assert.ok(names.some((name) => name.includes("LHA V2.13 COMMAND LINE GUIDE")), "the title's text");
+    const userSelect = () => page.evaluate(() => getComputedStyle(document.getElementById("text")).userSelect);
+    assert.equal(await userSelect(), "none", "with the pointer shown the mouse is the guide's");
+
+    await press(page, "g");
+    assert.equal(await userSelect(), "text");
+    // A drag across row 2 selects its text and is no click: the page stays.
+    const from = await cellCentre(page, 2, 2);
+    const to = await cellCentre(page, 20, 2);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 5 });
+    await page.mouse.up();
+    assert.equal(await page.evaluate(() => getSelection().toString().trim()), "General Format:");
+    assert.equal((await statusOf(page)).waitReason, "keyRead");
+    await assertScreen(page, "topic_2");
+    assert.ok(names.length > 0 && (await page.accessibility.snapshot({ interestingOnly: false }))
+      .children.some(function has(node) {
+        return (node.name ?? "").includes("General Format:") || (node.children ?? []).some(has);
+      }), "the page's text");
+    assert.deepEqual(messages, []);
+    await page.close();
+  });
+
+  test("the cursor: hidden in the menu and on pages, an underline where the guide shows it", async () => {
+    const { page } = await openGuide(browser.browser, server.url);
+    const cursor = () => page.evaluate(() => {
+      const element = document.getElementById("cursor");
+      const box = element.getBoundingClientRect();
+      const grid = document.querySelector("#grid canvas").getBoundingClientRect();
+      return { shown: getComputedStyle(element).display !== "none",
+               column: Math.floor((box.left - grid.left) / (grid.width / 80)) + 1,
+               row: Math.floor((box.top - grid.top) / (grid.height / 25)) + 1,
+               share: box.height / (grid.height / 25) };
+    });
+    assert.equal((await cursor()).shown, false);
+    await press(page, "g");
+    assert.equal((await cursor()).shown, false);
+    await press(page, "Space");
+    await press(page, "End");
+    await press(page, "Enter");  // Quit: the screen cleared, the cursor shown at the top left
+    await ended(page);
+    const shown = await cursor();
+    assert.equal(shown.shown, true);
+    assert.equal(shown.column, 1);
+    assert.equal(shown.row, 1);
+    assert.ok(shown.share > 0.15 && shown.share < 0.35, `an underline, not ${shown.share} of the cell`);
+    await page.close();
+  });
 });
 
 describe("keys", () => {
@@ -296,6 +368,11 @@ describe("the end of the program", () => {
     assert.match(end.text, /The guide has ended\./);
     assert.equal(end.focused, "Start again");
     await assertScreen(page, "title_screen");
+    // The ended screen stays drawn when the window changes size.
+    await page.setViewport({ width: 820, height: 640 });
+    await page.waitForFunction(() => document.querySelector("#grid canvas").width === 80 * 10);
+    await screenshotPixels(page);
+    assert.ok((await cellPixels(page, 1, 1)).flat().every((p) => p === 0x0000AA), "still drawn");
     await page.click("#ended button");
     await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyPoll");
     assert.equal(await page.evaluate(() => document.getElementById("ended").hidden), true);
