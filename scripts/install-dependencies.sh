@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs the Debian packages the build (and, with --tests, the test suite) needs, only
-# when one is missing. Runs apt-get through sudo unless already root; never asks questions.
+# Installs the Debian packages the build needs (with --web, --package or --tests, also what
+# the browser build, the Debian package or the whole test suite uses), only when one is
+# missing. Runs apt-get through sudo unless already root; never asks questions. Without root
+# and without sudo it says in one line what to install, and fails.
 set -eu
 
 # The optimised guide.
@@ -8,6 +10,10 @@ packages="g++ cmake ninja-build"
 if [ "${1:-}" = "--web" ]; then
     # The guide built for the browser, and a static server for it.
     packages="$packages emscripten nodejs python3"
+fi
+if [ "${1:-}" = "--package" ]; then
+    # dpkg-shlibdeps works out the package's Depends.
+    packages="$packages dpkg-dev"
 fi
 if [ "${1:-}" = "--tests" ]; then
     # Unit tests, the renderer checked by libvterm, the real binary in tmux.
@@ -32,8 +38,11 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
-else
+elif command -v sudo >/dev/null 2>&1; then
     as_root="sudo"
+else
+    echo "Missing Debian packages:$missing (as root, run: apt-get install$missing)" >&2
+    exit 1
 fi
 echo "Installing:$missing"
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq

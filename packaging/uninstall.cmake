@@ -1,0 +1,26 @@
+# Removes every file that the last `cmake --install` of this build tree wrote, as listed in
+# its install_manifest.txt, and the guide's own documentation directory once it is empty.
+# Directories shared with other programs (bin, share/man/man1, ...) are left in place. The
+# manifest leaves DESTDIR out, so an install into a DESTDIR is removed with the same DESTDIR.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist (run cmake --install first)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+foreach(listed IN LISTS installed)
+  set(file "$ENV{DESTDIR}${listed}")
+  if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  else()
+    message(STATUS "Already gone: ${file}")
+  endif()
+  if(file MATCHES "/share/doc/lha-guide/[^/]+$")
+    get_filename_component(docdir "${file}" DIRECTORY)
+  endif()
+endforeach()
+if(DEFINED docdir AND IS_DIRECTORY "${docdir}")
+  file(GLOB left LIST_DIRECTORIES true "${docdir}/*" "${docdir}/.*")
+  if(NOT left)
+    file(REMOVE_RECURSE "${docdir}")
+  endif()
+endif()

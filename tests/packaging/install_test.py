@@ -1,0 +1,159 @@
+"""`cmake --install` of the release build into a scratch DESTDIR: the files and their
+modes, the stripped binary, the man page through groff and mandoc, the bash completion
+loaded into bash, and the uninstall target."""
+
+import gzip
+import os
+import re
+import shlex
+import tempfile
+import unittest
+
+from packaging_common import install_into, parse_arguments, real_manifest_kept, run, tree
+
+ARGS, ARGV = parse_arguments()
+PREFIX = "/usr"
+
+# Every file the install writes, and its mode.
+EXPECTED_FILES = {
+    "usr/bin/lha-guide": 0o755,
+    "usr/share/man/man1/lha-guide.1.gz": 0o644,
+    "usr/share/bash-completion/completions/lha-guide": 0o644,
+    "usr/share/doc/lha-guide/README.md": 0o644,
+    "usr/share/doc/lha-guide/copyright": 0o644,
+    "usr/share/doc/lha-guide/changelog.gz": 0o644,
+}
+
+
+class Installed(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.destdir = os.path.join(cls.scratch.name, "root")
+        with real_manifest_kept(ARGS.build):
+            cls.manifest = install_into(ARGS.build, cls.destdir, PREFIX)
+        cls.program = os.path.join(cls.destdir, "usr/bin/lha-guide")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def path(self, relative):
+        return os.path.join(self.destdir, relative)
+
+    def test_files_and_modes(self):
+        files = {path: mode for path, mode in tree(self.destdir).items()
+                 if not path.endswith("/")}
+        self.assertEqual(files, EXPECTED_FILES)
+        for path, mode in tree(self.destdir).items():
+            if path.endswith("/"):
+                self.assertEqual(mode, 0o755, path)
+        # The manifest (which uninstall reads) names them without the DESTDIR.
+        self.assertEqual(sorted(self.manifest), sorted("/" + path for path in EXPECTED_FILES))
+
+    def test_binary_is_stripped(self):
+        sections = run(["readelf", "--section-headers", "--wide", self.program]).stdout
+        self.assertIn(".text", sections)
+        self.assertNotIn(".symtab", sections)
+        self.assertNotIn(".debug_", sections)
+
+    def test_gzipped_as_debian_asks(self):
+        # gzip -9n: no file name and no time stamp in the header, and it unpacks.
+        for relative in ("usr/share/man/man1/lha-guide.1.gz",
+                         "usr/share/doc/lha-guide/changelog.gz"):
+            with open(self.path(relative), "rb") as packed:
+                header = packed.read(10)
+            self.assertEqual(header[:3], b"\x1f\x8b\x08", relative)
+            self.assertEqual(header[3] & 0x08, 0, f"{relative}: has a file name")
+            self.assertEqual(header[4:8], b"\0\0\0\0", f"{relative}: has a time stamp")
+            with gzip.open(self.path(relative), "rt", encoding="utf-8") as text:
+                self.assertTrue(text.read().strip(), relative)
+        with gzip.open(self.path("usr/share/doc/lha-guide/changelog.gz"), "rt") as text:
+            self.assertTrue(text.readline().startswith(f"lha-guide ({ARGS.version}) "))
+
+    def test_man_page_renders_without_warnings(self):
+        page = self.path("usr/share/man/man1/lha-guide.1.gz")
+        shown = run(["man", "--warnings", "-l", page],
+                    env=dict(os.environ, MANPAGER="cat", MANWIDTH="80", LC_ALL="C.UTF-8"))
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertEqual(shown.stderr, "")
+        self.assertIn("lha-guide", shown.stdout)
+        linted = run(["mandoc", "-T", "lint", "-W", "warning", page])
+        self.assertEqual((linted.returncode, linted.stdout + linted.stderr), (0, ""))
+
+    def test_man_page_has_its_sections(self):
+        with gzip.open(self.path("usr/share/man/man1/lha-guide.1.gz"), "rt") as source:
+            text = source.read()
+        sections = re.findall(r"^\.Sh (.+)$", text, re.MULTILINE)
+        for wanted in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "ENVIRONMENT",
+                       "EXIT STATUS", "EXAMPLES", "SEE ALSO"):
+            self.assertIn(wanted, sections)
+        body = {name: part for name, part in
+                re.findall(r"^\.Sh (.+)\n((?:(?!\.Sh ).*\n)*)", text, re.MULTILINE)}
+        for variable in ("TERM", "COLORTERM", "NO_COLOR"):
+            self.assertRegex(body["ENVIRONMENT"], rf"\.It Ev {variable}\b")
+        for status in ("0", "1", "2", "8"):
+            self.assertRegex(body["EXIT STATUS"], rf"(?m)^\.It {status}$")
+        self.assertIn("signal", body["EXIT STATUS"])
+        self.assertIn(".Xr lha 1", body["SEE ALSO"])
+        for example in ("--print", "--list"):
+            self.assertIn(f"lha-guide {example}", body["EXAMPLES"])
+
+    def complete(self, line):
+        """What the installed completion offers for `line`, the cursor at its end, with
+        the line cut into words the way bash does ('=' is a word of its own)."""
+        words = []
+        for token in line.split():
+            words.extend(re.findall(r"=|[^=]+", token))
+        if line.endswith(" "):
+            words.append("")
+        script = f"""
+            source /usr/share/bash-completion/bash_completion
+            source {shlex.quote(self.path("usr/share/bash-completion/completions/lha-guide"))}
+            COMP_LINE={shlex.quote(line)}
+            COMP_POINT=${{#COMP_LINE}}
+            COMP_WORDS=({" ".join(shlex.quote(word) for word in words)})
+            COMP_CWORD=$(( ${{#COMP_WORDS[@]}} - 1 ))
+            _lha_guide lha-guide "${{COMP_WORDS[COMP_CWORD]}}" "${{COMP_WORDS[COMP_CWORD-1]}}"
+            printf '%s\\n' "${{COMPREPLY[@]}}"
+        """
+        env = dict(os.environ, PATH=os.path.dirname(self.program) + ":" + os.environ["PATH"])
+        done = run(["bash", "--norc", "--noprofile", "-c", script], env=env)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return sorted(word for word in done.stdout.splitlines() if word)
+
+    def test_completion_of_options_and_their_values(self):
+        cases = [
+            ("lha-guide --pr", ["--print"]),
+            ("lha-guide --format ", ["ansi", "html", "svg", "text"]),
+            ("lha-guide --format=h", ["html"]),
+            ("lha-guide -p 1 --format=", ["ansi", "html", "svg", "text"]),
+            ("lha-guide --color=", ["always", "auto", "never"]),
+            ("lha-guide --color=n", ["never"]),
+            ("lha-guide --color ", []),
+            ("lha-guide -- --pr", []),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.complete(line), expected)
+
+    def test_uninstall_removes_what_was_installed(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        destdir = os.path.join(scratch.name, "root")
+        # Something of another program's, beside ours, that must stay.
+        os.makedirs(os.path.join(destdir, "usr/bin"))
+        neighbour = os.path.join(destdir, "usr/bin/lha")
+        open(neighbour, "w", encoding="utf-8").close()
+        with real_manifest_kept(ARGS.build):
+            install_into(ARGS.build, destdir, PREFIX)
+            done = run(["cmake", "--build", ARGS.build, "--target", "uninstall"],
+                       env=dict(os.environ, DESTDIR=destdir))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        left = tree(destdir)
+        self.assertEqual({path for path in left if not path.endswith("/")}, {"usr/bin/lha"})
+        self.assertNotIn("usr/share/doc/lha-guide/", left)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=ARGV, verbosity=2)
