@@ -9,7 +9,8 @@ import shlex
 import tempfile
 import unittest
 
-from packaging_common import install_into, parse_arguments, real_manifest_kept, run, tree
+from packaging_common import (help_options, install_into, parse_arguments, real_manifest_kept,
+                               run, tree)
 
 ARGS, ARGV = parse_arguments()
 PREFIX = "/usr"
@@ -57,6 +58,11 @@ class Installed(unittest.TestCase):
         self.assertNotIn(".symtab", sections)
         self.assertNotIn(".debug_", sections)
 
+    def test_binary_answers_version(self):
+        shown = run([self.program, "--version"])
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertEqual(shown.stdout.splitlines()[0], f"lha-guide {ARGS.version}")
+
     def test_gzipped_as_debian_asks(self):
         # gzip -9n: no file name and no time stamp in the header, and it unpacks.
         for relative in ("usr/share/man/man1/lha-guide.1.gz",
@@ -72,8 +78,9 @@ class Installed(unittest.TestCase):
             self.assertTrue(text.readline().startswith(f"lha-guide ({ARGS.version}) "))
 
     def test_man_page_renders_without_warnings(self):
+        # man passes --warnings=w on to groff as -ww: every warning.
         page = self.path("usr/share/man/man1/lha-guide.1.gz")
-        shown = run(["man", "--warnings", "-l", page],
+        shown = run(["man", "--warnings=w", "-l", page],
                     env=dict(os.environ, MANPAGER="cat", MANWIDTH="80", LC_ALL="C.UTF-8"))
         self.assertEqual(shown.returncode, 0, shown.stderr)
         self.assertEqual(shown.stderr, "")
@@ -125,6 +132,7 @@ class Installed(unittest.TestCase):
     def test_completion_of_options_and_their_values(self):
         cases = [
             ("lha-guide --pr", ["--print"]),
+            ("lha-guide -", None),  # checked against --help below
             ("lha-guide --format ", ["ansi", "html", "svg", "text"]),
             ("lha-guide --format=h", ["html"]),
             ("lha-guide -p 1 --format=", ["ansi", "html", "svg", "text"]),
@@ -135,7 +143,25 @@ class Installed(unittest.TestCase):
         ]
         for line, expected in cases:
             with self.subTest(line=line):
-                self.assertEqual(self.complete(line), expected)
+                offered = self.complete(line)
+                if expected is None:
+                    self.assertEqual(set(offered), help_options(self.program))
+                else:
+                    self.assertEqual(offered, expected)
+
+    def test_completion_of_screens(self):
+        screens = self.complete("lha-guide --print ")
+        for screen in ["title", "all"] + [str(topic) for topic in range(1, 14)]:
+            self.assertIn(screen, screens)
+        self.assertIn("deleting", screens)
+        self.assertNotIn("archive", screens)  # in several titles: names no one topic
+        self.assertEqual(self.complete("lha-guide -p del"), ["deleting"])
+        self.assertEqual(self.complete("lha-guide --print=intro"), ["introduction"])
+        # Every screen offered is one that --print takes.
+        for screen in screens:
+            with self.subTest(screen=screen):
+                printed = run([self.program, "--print", screen, "--format", "text"])
+                self.assertEqual(printed.returncode, 0, printed.stderr)
 
     def test_uninstall_removes_what_was_installed(self):
         scratch = tempfile.TemporaryDirectory()

@@ -98,6 +98,11 @@ class Package(unittest.TestCase):
             install_into(ARGS.build, destdir, "/usr")
         self.assertEqual(package_listing(self.deb), tree(destdir))
 
+    def test_extracted_binary_answers_version(self):
+        shown = run([os.path.join(self.extracted(), "usr/bin/lha-guide"), "--version"])
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertEqual(shown.stdout.splitlines()[0], f"lha-guide {ARGS.version}")
+
 
 if __name__ == "__main__":
     unittest.main(argv=ARGV, verbosity=2)
