@@ -60,6 +60,11 @@ void MousePushEvent(MouseEvent event) {
     }
 }
 
+std::uint8_t PointerAttribute(std::uint8_t under) {
+    constexpr std::uint8_t colourBits = 0x77;
+    return static_cast<std::uint8_t>((under & colourBits) ^ colourBits);
+}
+
 bool MouseEventsPending() {
     return mouseDriver.installed && mouseDriver.queued > 0;
 }

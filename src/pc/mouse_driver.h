@@ -38,6 +38,10 @@ void ResetMouseDriver(bool installed);
 MouseEvent MouseEventAtCell(int column, int row, bool leftDown);
 std::uint16_t CellOfPointer(std::uint16_t position);  // x or y alike
 
+// How the driver draws its text pointer: the cell under it keeps its character and shows its
+// colours inverted, without blink or bright foreground (screen mask 77FFh, cursor mask 7700h).
+std::uint8_t PointerAttribute(std::uint8_t under);
+
 // Host side.
 void MousePushEvent(MouseEvent event);
 bool MouseEventsPending();

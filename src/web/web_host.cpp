@@ -55,11 +55,12 @@ std::array<float, 8 * 16 * 4> glyphRects{};
 // clang-format off
 EM_JS(void, PageShow, (const void* cells, int stride, int columns, int rows, int cursorColumn,
                        int cursorRow, int cursorStart, int cursorEnd, int cursorShown,
-                       int pointerShown, int pointerColumn, int pointerRow), {
+                       int pointerShown, int pointerColumn, int pointerRow,
+                       int pointerAttribute), {
     Module["lhaShow"]({cells: HEAPU8.subarray(cells, cells + stride * rows * 2), stride, columns,
                        rows, cursorColumn, cursorRow, cursorStart, cursorEnd,
                        cursorShown: cursorShown !== 0, pointerShown: pointerShown !== 0,
-                       pointerColumn, pointerRow});
+                       pointerColumn, pointerRow, pointerAttribute});
 });
 
 // Sleeps until the page hands in input (or the time is up, unless it is -1): the browser
@@ -98,10 +99,15 @@ void Show() {
         x = pc::mouseDriver.queue[pc::mouseDriver.queued - 1u].x;
         y = pc::mouseDriver.queue[pc::mouseDriver.queued - 1u].y;
     }
+    const int pointerColumn = pc::CellOfPointer(x) - 1;
+    const int pointerRow = pc::CellOfPointer(y) - 1;
+    const bool pointerShown = pc::MousePointerVisible();
+    const int pointerAttribute =
+        pointerShown ? pc::PointerAttribute(pc::CellAt(pointerColumn, pointerRow).attribute) : 0;
     PageShow(display.cells.data(), pc::maxColumns, display.columns, display.rows,
              display.cursorColumn, display.cursorRow, display.cursorStart & 0x1F,
-             display.cursorEnd & 0x1F, pc::CursorVisible() ? 1 : 0,
-             pc::MousePointerVisible() ? 1 : 0, pc::CellOfPointer(x) - 1, pc::CellOfPointer(y) - 1);
+             display.cursorEnd & 0x1F, pc::CursorVisible() ? 1 : 0, pointerShown ? 1 : 0,
+             pointerColumn, pointerRow, pointerAttribute);
     pc::display.rowChanged.fill(false);
     pc::display.bellRang = false;
 }

@@ -6,7 +6,6 @@
 
   const columns = 80;
   const rows = 25;
-  const pointerScreenMask = 0x77;  // the PC driver's text pointer: colours inverted, no blink
   const blinkMilliseconds = 229;   // attribute blink: every 16 frames at 70 Hz
   const endedReserve = 48;          // CSS pixels kept below the screen for the end line
 
@@ -37,7 +36,7 @@
     characters: new Uint8Array(columns * rows),
     attributes: new Uint8Array(columns * rows).fill(0x07),
     cursorColumn: 0, cursorRow: 0, cursorStart: 6, cursorEnd: 7, cursorShown: false,
-    pointerShown: false, pointerColumn: 0, pointerRow: 0,
+    pointerShown: false, pointerColumn: 0, pointerRow: 0, pointerAttribute: 0,
   };
   const drawn = { characters: new Int16Array(columns * rows).fill(-1),
                   attributes: new Int16Array(columns * rows).fill(-1) };
@@ -154,7 +153,7 @@
   function effectiveAttribute(index) {
     let attribute = shown.attributes[index];
     if (shown.pointerShown && index === shown.pointerRow * columns + shown.pointerColumn) {
-      attribute = (attribute & pointerScreenMask) ^ pointerScreenMask;
+      attribute = shown.pointerAttribute;  // as the mouse driver draws its pointer
     }
     return attribute;
   }
@@ -257,7 +256,7 @@
       }
     }
     for (const key of ["cursorColumn", "cursorRow", "cursorStart", "cursorEnd", "cursorShown",
-                       "pointerShown", "pointerColumn", "pointerRow"]) {
+                       "pointerShown", "pointerColumn", "pointerRow", "pointerAttribute"]) {
       shown[key] = frame[key];
     }
     // With the pointer the mouse belongs to the program; without it the text can be selected.

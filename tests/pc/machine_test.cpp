@@ -130,6 +130,17 @@ TEST(MouseDriver, CellsAndPointerPositionsConvertBothWays) {
     EXPECT_EQ(pc::MouseEventAtCell(1, 1, false).buttons, 0);
 }
 
+TEST(MouseDriver, ThePointerInvertsTheColoursWithoutBlinkOrBrightForeground) {
+    struct Case {
+        std::uint8_t under;
+        std::uint8_t drawn;
+    };
+    for (const Case c : {Case{0x07, 0x70}, Case{0x1F, 0x60}, Case{0x5E, 0x21}, Case{0x8F, 0x70},
+                         Case{0x70, 0x07}}) {
+        EXPECT_EQ(pc::PointerAttribute(c.under), c.drawn) << "under " << int{c.under};
+    }
+}
+
 TEST(MouseDriver, WithoutADriverNothingAnswers) {
     Start({.mouseInstalled = false});
     EXPECT_EQ(pc::MouseFnReset(), 0);

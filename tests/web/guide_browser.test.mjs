@@ -3,9 +3,9 @@
 // ends and starts again, and no code running while the guide waits.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { launchBrowser, openGuide, press, serveSite, settled } from "./browser.mjs";
+import { launchBrowser, openGuide, press, serveSite, settled, siteDirectory } from "./browser.mjs";
 
 const goldenDirectory = new URL("../guide/golden/", import.meta.url).pathname;
 const topicKeys = "IGCOFADELMPTS";  // each topic's hot key, in menu order
@@ -78,6 +78,9 @@ let server;
 let browser;
 
 before(async () => {
+  if (!existsSync(join(siteDirectory, "lha-guide.wasm"))) {
+    throw new Error(`no web build in ${siteDirectory}: cmake --preset web && cmake --build --preset web`);
+  }
   server = await serveSite();
   browser = await launchBrowser();
 });
@@ -421,8 +424,8 @@ async function busyTotals(session) {
 
 describe("idle", () => {
   // Generous bounds: the measuring itself costs a little, a guide that polls costs more.
-  const scriptTolerance = 0.005;
-  const taskTolerance = 0.05;
+  const scriptTolerance = 0.002;
+  const taskTolerance = 0.025;
 
   for (const [where, keys, reason] of [["in the menu", [], "keyPoll"],
                                        ["at a page's prompt", ["g"], "keyRead"]]) {
