@@ -315,6 +315,12 @@ int RelativeLength(int count) {
     return count == 1 ? 3 : 3 + DecimalLength(count);
 }
 
+// The terminal's whole window, in cells.
+struct WindowSize {
+    int columns = 0;
+    int rows = 0;
+};
+
 struct Cursor {
     bool known = false;
     int column = 0;
@@ -327,22 +333,41 @@ struct Cursor {
 // row are visited left to right, so every cell left of the one being painted is correct.
 class Painter {
   public:
+    // The target is the picture, columns wide, in the top-left corner of a terminal that may
+    // be larger; the terminal around the picture shows default blanks.
     Painter(const std::vector<pc::Cell>& target, std::vector<pc::Cell> shown, int columns,
-            const RenderOptions& options, Pen pen, Cursor cursor)
+            WindowSize terminal, const RenderOptions& options, Pen pen, Cursor cursor)
         : target_(target),
           shown_(std::move(shown)),
           columns_(columns),
           rows_(static_cast<int>(target.size()) / columns),
+          terminal_(terminal),
           options_(options),
           pen_(pen),
           cursor_(cursor) {}
 
-    // Clears the screen to blanks in the attribute, and takes that as what it shows.
+    // Clears the screen to blanks in the attribute, and takes that as what it shows; the
+    // terminal around the picture is brought back to default blanks.
     void ClearScreen(std::uint8_t attribute) {
         AppendSgr(out_, pen_, attribute, options_.colours);
         out_ += "\x1b[H\x1b[2J";
         cursor_ = {true, 0, 0};
         shown_.assign(shown_.size(), pc::Cell{' ', attribute});
+        if (attribute == normalAttribute) {
+            return;
+        }
+        if (columns_ < terminal_.columns) {
+            for (int row = 0; row < rows_; ++row) {
+                MoveTo(columns_, row, normalAttribute);
+                AppendSgr(out_, pen_, normalAttribute, options_.colours);
+                out_ += "\x1b[K";
+            }
+        }
+        if (rows_ < terminal_.rows) {
+            MoveTo(0, rows_, normalAttribute);
+            AppendSgr(out_, pen_, normalAttribute, options_.colours);
+            out_ += "\x1b[J";
+        }
     }
 
     void PaintCells() {
@@ -391,8 +416,8 @@ class Painter {
             AppendSgr(out_, pen_, want.attribute, options_.colours);
             AppendGlyph(out_, want.character);
             Shown(column, row) = want;
-            // After the last column the cursor may or may not have wrapped.
-            if (column + 1 < columns_) {
+            // After the terminal's last column the cursor may or may not have wrapped.
+            if (column + 1 < terminal_.columns) {
                 cursor_.column = column + 1;
             } else {
                 cursor_.known = false;
@@ -412,7 +437,10 @@ class Painter {
             ++end;
         }
         const int span = last - column + 1;
-        if (end == columns_) {
+        // Erasing to the end of the line reaches the blanks around the picture too: only in
+        // default colours does it leave them as they are.
+        if (end == columns_ &&
+            (columns_ == terminal_.columns || blank.attribute == normalAttribute)) {
             if (span < 3) {
                 return false;
             }
@@ -521,6 +549,7 @@ class Painter {
     std::vector<pc::Cell> shown_;
     int columns_;
     int rows_;
+    WindowSize terminal_;
     const RenderOptions& options_;
     Pen pen_;
     Cursor cursor_;
@@ -586,25 +615,28 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
         }
         return;
     }
-    const auto cellCount = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
-    if (model.cellsKnown && model.cells.size() != cellCount) {
+    // What the terminal should show: the display, clipped to the terminal, and default blanks
+    // around it. Only the picture is kept and compared: the terminal around it is painted
+    // once, whenever the screen is repainted, so a frame costs the same in any window.
+    const int pictureColumns = std::min<int>(columns, display.columns);
+    const int pictureRows = std::min<int>(rows, display.rows);
+    const auto cellCount =
+        static_cast<std::size_t>(pictureColumns) * static_cast<std::size_t>(pictureRows);
+    if (model.cellsKnown &&
+        (model.cells.size() != cellCount || model.pictureColumns != pictureColumns)) {
         Invalidate(model);
     }
-
-    // What the terminal should show: the display, clipped, and default blanks around it.
     std::vector<pc::Cell> target(cellCount, defaultBlank);
-    const int visibleColumns = std::min<int>(columns, display.columns);
-    const int visibleRows = std::min<int>(rows, display.rows);
-    for (int row = 0; row < visibleRows; ++row) {
-        for (int column = 0; column < visibleColumns; ++column) {
-            target[static_cast<std::size_t>(row * columns + column)] = InMode(
+    for (int row = 0; row < pictureRows; ++row) {
+        for (int column = 0; column < pictureColumns; ++column) {
+            target[static_cast<std::size_t>(row * pictureColumns + column)] = InMode(
                 Normalized(display.cells[static_cast<std::size_t>(row * pc::maxColumns + column)]),
                 options.colours);
         }
     }
     const int cursorColumn = display.cursorColumn;
     const int cursorRow = display.cursorRow;
-    const bool cursorInside = cursorColumn < columns && cursorRow < rows;
+    const bool cursorInside = cursorColumn < pictureColumns && cursorRow < pictureRows;
     const bool cursorVisible = cursorInside && pc::CursorVisible();
     const bool cursorPlaced =
         !cursorInside ||
@@ -629,19 +661,39 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
             painter.PlaceCursor(cursorColumn, cursorRow);
         }
     };
+    const WindowSize terminal{columns, rows};
     std::optional<Painter> diff;
     if (model.cellsKnown) {
-        diff.emplace(target, model.cells, columns, options, pen, cursor);
+        diff.emplace(target, model.cells, pictureColumns, terminal, options, pen, cursor);
         paint(*diff);
     }
+    // A repaint clears to the blank most of the picture has, or, where the terminal around
+    // the picture would need erasing back from that, to default blanks if that is shorter.
     std::optional<Painter> repaint;
+    std::optional<Painter> plainRepaint;
+    Painter* shorterRepaint = nullptr;
     if (!diff || diff->Output().size() > repaintOverhead) {
-        repaint.emplace(target, std::vector<pc::Cell>(cellCount), columns, options, pen, cursor);
-        repaint->ClearScreen(CommonBlankAttribute(target, options));
+        const std::uint8_t blank = CommonBlankAttribute(target, options);
+        repaint.emplace(target, std::vector<pc::Cell>(cellCount), pictureColumns, terminal, options,
+                        pen, cursor);
+        repaint->ClearScreen(blank);
         paint(*repaint);
+        shorterRepaint = &*repaint;
+        const bool surrounded = pictureColumns < columns || pictureRows < rows;
+        if (blank != normalAttribute && surrounded) {
+            plainRepaint.emplace(target, std::vector<pc::Cell>(cellCount), pictureColumns, terminal,
+                                 options, pen, cursor);
+            plainRepaint->ClearScreen(normalAttribute);
+            paint(*plainRepaint);
+            if (plainRepaint->Output().size() < repaint->Output().size()) {
+                shorterRepaint = &*plainRepaint;
+            }
+        }
     }
-    Painter& chosen =
-        !diff || (repaint && repaint->Output().size() < diff->Output().size()) ? *repaint : *diff;
+    Painter& chosen = !diff || (shorterRepaint != nullptr &&
+                                shorterRepaint->Output().size() < diff->Output().size())
+                          ? *shorterRepaint
+                          : *diff;
 
     std::string& body = chosen.Output();
     if (!visibilityRight) {
@@ -657,6 +709,7 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
     }
 
     model.cells = std::move(target);
+    model.pictureColumns = pictureColumns;
     model.cellsKnown = true;
     model.penKnown = chosen.PenState().known;
     model.pen = chosen.PenState().attribute;

@@ -38,7 +38,10 @@ struct TerminalModel {
     int columns = 80;  // the terminal's size, as the host learns it
     int rows = 25;
     bool cellsKnown = false;
-    std::vector<pc::Cell> cells;  // columns * rows, row by row, when cellsKnown
+    // The picture (the display clipped to the terminal), row by row, when cellsKnown; the
+    // rest of the window is known to show default blanks then.
+    std::vector<pc::Cell> cells;
+    int pictureColumns = 0;
     bool penKnown = false;
     std::uint8_t pen = pc::normalAttribute;  // the attribute the current SGR state draws in
     bool cursorKnown = false;
