@@ -4,11 +4,16 @@
 //
 //   terminal_bench [--runs N] [--idle-seconds S] [--mode 16|truecolour|both]
 //                  [--dump-dir DIR] [--no-reply] [--only-esc] [--wrapper "COMMAND ARGS"]
+//                  [--large-window WxH|0]
 //                  PATH-TO-LHA-GUIDE
 //
 // Each run: start, first frame, one Down arrow, an idle span in the menu, Esc and the exit.
 // It measures and prints; it never fails a figure. Runs in 16-colour mode (COLORTERM unset)
 // and in true-colour mode (COLORTERM=truecolor), both with TERM=xterm-256color.
+//
+// Then, in 16 colours, the same runs without the idle span in a large window (1000x1000 unless
+// --large-window WxH, none with --large-window 0): the Down arrow's time and peak memory
+// against 80x25, where the targets are 2 and 1.5 times.
 //
 // --no-reply leaves the program's device-attributes request unanswered, as a terminal that
 // does not know it would; --only-esc leaves out the Down arrow; --wrapper runs the binary
@@ -45,8 +50,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned short ptyColumns = 80;
-constexpr unsigned short ptyRows = 25;
+// The window of the pseudo-terminal: 80x25 for the main table, then a large one to show that
+// a frame costs the same in any window.
+unsigned short ptyColumns = 80;
+unsigned short ptyRows = 25;
 constexpr const char* termName = "xterm-256color";
 
 constexpr std::string_view frameEnd = "\x1b[?2026l";
@@ -77,6 +84,8 @@ struct Options {
     std::vector<std::string> wrapper;
     bool sixteenColours = true;
     bool trueColour = true;
+    unsigned short largeColumns = 1000;  // 0: no large-window runs
+    unsigned short largeRows = 1000;
 };
 
 // ---- /proc ----
@@ -804,11 +813,54 @@ void PrintTable(const Options& options, const Summary& ansi, const Summary& true
     }
 }
 
+// The Down arrow and peak memory in the large window against 80x25, 16 colours.
+void PrintLargeWindow(const Options& options, const Summary& small, const Summary& large) {
+    std::printf("\nwindow size, 16 colours, %d runs:\n\n", options.runs);
+    std::printf(
+        "| %-34s | %9s | %9s | %9s | %9s | %-6s | %-6s |\n", "measure", "80x25",
+        (std::to_string(options.largeColumns) + "x" + std::to_string(options.largeRows)).c_str(),
+        "worst", "ratio", "target", "");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(),
+                "----------:", "----------:", "----------:", "----------:", "--------", "--------");
+    struct Compared {
+        const char* label;
+        Measure measure;
+        double limit;
+        int decimals;
+    };
+    constexpr std::array<Compared, 4> compared = {{
+        {"first frame: bytes", firstFrameBytes, noLimit, 0},
+        {"Down arrow: ms from key to end", downTime, 2, 3},
+        {"Down arrow: bytes of the frame", downBytes, noLimit, 0},
+        {"peak memory: VmHWM KB", peakMemory, 1.5, 0},
+    }};
+    for (const Compared& row : compared) {
+        const auto& base = small.median[row.measure];
+        const auto& big = large.median[row.measure];
+        std::optional<double> ratio;
+        if (base && big && *base > 0) {
+            ratio = *big / *base;
+        }
+        char target[16] = "";
+        if (row.limit != noLimit) {
+            std::snprintf(target, sizeof target, "< %gx", row.limit);
+        }
+        const char* verdict = row.limit == noLimit || !ratio ? ""
+                              : *ratio < row.limit           ? "met"
+                                                             : "MISSED";
+        std::printf("| %-34s | %9s | %9s | %9s | %9s | %-6s | %-6s |\n", row.label,
+                    Figure(base, row.decimals).c_str(), Figure(big, row.decimals).c_str(),
+                    Figure(large.worst[row.measure], row.decimals).c_str(),
+                    Figure(ratio, 2).c_str(), target, verdict);
+    }
+}
+
 [[noreturn]] void Usage() {
     std::fputs(
         "usage: terminal_bench [--runs N] [--idle-seconds S] [--mode 16|truecolour|both]\n"
         "                      [--dump-dir DIR] [--no-reply] [--only-esc]\n"
-        "                      [--wrapper \"COMMAND ARGS\"] PATH-TO-LHA-GUIDE\n",
+        "                      [--wrapper \"COMMAND ARGS\"] [--large-window WxH|0]\n"
+        "                      PATH-TO-LHA-GUIDE\n",
         stderr);
     std::exit(2);
 }
@@ -840,6 +892,16 @@ Options ParseOptions(int argc, char** argv) {
             if (!options.sixteenColours && !options.trueColour) {
                 Usage();
             }
+        } else if (word == "--large-window") {
+            const std::string size = value();
+            unsigned wide = 0;
+            unsigned high = 0;
+            if (size != "0" && (std::sscanf(size.c_str(), "%ux%u", &wide, &high) != 2 ||
+                                wide == 0 || high == 0 || wide > 9999 || high > 9999)) {
+                Usage();
+            }
+            options.largeColumns = static_cast<unsigned short>(wide);
+            options.largeRows = static_cast<unsigned short>(high);
         } else if (word == "--wrapper") {
             std::istringstream words(value());
             for (std::string part; words >> part;) {
@@ -879,6 +941,17 @@ int main(int argc, char** argv) {
     const Summary ansi = options.sixteenColours ? MeasureMode(options, false) : Summary{};
     const Summary trueColour = options.trueColour ? MeasureMode(options, true) : Summary{};
     PrintTable(options, ansi, trueColour);
+    Summary large;
+    if (options.sixteenColours && options.largeColumns != 0 && !options.onlyEscape) {
+        Options largeOptions = options;
+        largeOptions.idleSeconds = 0;
+        ptyColumns = options.largeColumns;
+        ptyRows = options.largeRows;
+        large = MeasureMode(largeOptions, false);
+        ptyColumns = 80;
+        ptyRows = 25;
+        PrintLargeWindow(options, ansi, large);
+    }
 
     if (!options.dumpDirectory.empty()) {
         std::error_code error;
@@ -900,6 +973,7 @@ int main(int argc, char** argv) {
                     options.dumpDirectory.c_str());
     }
     const bool allRan = (!options.sixteenColours || ansi.runs == options.runs) &&
-                        (!options.trueColour || trueColour.runs == options.runs);
+                        (!options.trueColour || trueColour.runs == options.runs) &&
+                        (large.runs == 0 || large.runs == options.runs);
     return allRan ? 0 : 1;
 }

@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "pc/code_page_437.h"
@@ -315,6 +317,8 @@ int RelativeLength(int count) {
     return count == 1 ? 3 : 3 + DecimalLength(count);
 }
 
+using RowMarks = std::array<bool, pc::maxRows>;
+
 // The terminal's whole window, in cells.
 struct WindowSize {
     int columns = 0;
@@ -335,10 +339,10 @@ class Painter {
   public:
     // The target is the picture, columns wide, in the top-left corner of a terminal that may
     // be larger; the terminal around the picture shows default blanks.
-    Painter(const std::vector<pc::Cell>& target, std::vector<pc::Cell> shown, int columns,
+    Painter(const std::vector<pc::Cell>& target, std::vector<pc::Cell>& shown, int columns,
             WindowSize terminal, const RenderOptions& options, Pen pen, Cursor cursor)
         : target_(target),
-          shown_(std::move(shown)),
+          shown_(shown),
           columns_(columns),
           rows_(static_cast<int>(target.size()) / columns),
           terminal_(terminal),
@@ -370,9 +374,12 @@ class Painter {
         }
     }
 
-    void PaintCells() {
+    // Paints the rows marked; every other row already shows its target.
+    void PaintCells(const RowMarks& rows) {
         for (int row = 0; row < rows_; ++row) {
-            PaintRow(row);
+            if (rows[static_cast<std::size_t>(row)]) {
+                PaintRow(row);
+            }
         }
     }
 
@@ -546,7 +553,7 @@ class Painter {
     }
 
     const std::vector<pc::Cell>& target_;
-    std::vector<pc::Cell> shown_;
+    std::vector<pc::Cell>& shown_;
     int columns_;
     int rows_;
     WindowSize terminal_;
@@ -588,7 +595,6 @@ constexpr std::size_t repaintOverhead = 7;
 
 void Invalidate(TerminalModel& model) {
     model.cellsKnown = false;
-    model.cells.clear();
     model.penKnown = false;
     model.cursorKnown = false;
     model.cursorVisibilityKnown = false;
@@ -616,8 +622,9 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
         return;
     }
     // What the terminal should show: the display, clipped to the terminal, and default blanks
-    // around it. Only the picture is kept and compared: the terminal around it is painted
-    // once, whenever the screen is repainted, so a frame costs the same in any window.
+    // around it. Only the picture is kept and compared, and only the rows of it that the
+    // display changed are looked at closely; the terminal around the picture is painted when
+    // the screen is repainted. So a frame costs about the same in any window.
     const int pictureColumns = std::min<int>(columns, display.columns);
     const int pictureRows = std::min<int>(rows, display.rows);
     const auto cellCount =
@@ -626,13 +633,37 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
         (model.cells.size() != cellCount || model.pictureColumns != pictureColumns)) {
         Invalidate(model);
     }
-    std::vector<pc::Cell> target(cellCount, defaultBlank);
+    const bool known = model.cellsKnown;
+    std::vector<pc::Cell>& target = model.target;
+    model.displayed.resize(cellCount);
+    target.resize(cellCount);
+    model.rowGlyphs.resize(static_cast<std::size_t>(pictureRows));
+    RowMarks changed{};
+    bool cellsRight = known;
+    // Cells are two bytes with no padding: a row of the display compares as bytes.
+    static_assert(std::has_unique_object_representations_v<pc::Cell>);
+    const std::size_t rowBytes = static_cast<std::size_t>(pictureColumns) * sizeof(pc::Cell);
     for (int row = 0; row < pictureRows; ++row) {
-        for (int column = 0; column < pictureColumns; ++column) {
-            target[static_cast<std::size_t>(row * pictureColumns + column)] = InMode(
-                Normalized(display.cells[static_cast<std::size_t>(row * pc::maxColumns + column)]),
-                options.colours);
+        const auto first = static_cast<std::size_t>(row * pictureColumns);
+        const auto source =
+            display.cells.begin() + static_cast<std::ptrdiff_t>(row) * pc::maxColumns;
+        const auto kept = model.displayed.begin() + static_cast<std::ptrdiff_t>(first);
+        if (known && std::memcmp(&*source, &*kept, rowBytes) == 0) {
+            continue;
         }
+        std::copy(source, source + pictureColumns, kept);
+        int glyphs = 0;
+        for (int column = 0; column < pictureColumns; ++column) {
+            const pc::Cell cell = InMode(Normalized(source[column]), options.colours);
+            target[first + static_cast<std::size_t>(column)] = cell;
+            glyphs += cell.character != ' ' ? 1 : 0;
+        }
+        model.rowGlyphs[static_cast<std::size_t>(row)] = glyphs;
+        changed[static_cast<std::size_t>(row)] = true;
+        const auto targetRow = target.begin() + static_cast<std::ptrdiff_t>(first);
+        cellsRight = cellsRight &&
+                     std::equal(targetRow, targetRow + pictureColumns,
+                                model.cells.begin() + static_cast<std::ptrdiff_t>(first), Same);
     }
     const int cursorColumn = display.cursorColumn;
     const int cursorRow = display.cursorRow;
@@ -645,8 +676,7 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
         !options.cursorVisibility ||
         (model.cursorVisibilityKnown && model.cursorVisible == cursorVisible);
 
-    if (model.cellsKnown && cursorPlaced && visibilityRight &&
-        std::ranges::equal(model.cells, target, Same)) {
+    if (cellsRight && cursorPlaced && visibilityRight) {
         if (bell) {
             out += '\a';
         }
@@ -655,36 +685,45 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
 
     const Pen pen{model.penKnown, model.pen};
     const Cursor cursor{model.cursorKnown, model.cursorColumn, model.cursorRow};
-    auto paint = [&](Painter& painter) {
-        painter.PaintCells();
+    auto paint = [&](Painter& painter, const RowMarks& marks) {
+        painter.PaintCells(marks);
         if (cursorInside) {
             painter.PlaceCursor(cursorColumn, cursorRow);
         }
     };
     const WindowSize terminal{columns, rows};
+    // The diff brings the model's cells to the target, whichever way is chosen.
     std::optional<Painter> diff;
-    if (model.cellsKnown) {
+    if (known) {
         diff.emplace(target, model.cells, pictureColumns, terminal, options, pen, cursor);
-        paint(*diff);
+        paint(*diff, changed);
+    }
+    // A repaint writes every glyph of the picture at least once after clearing: a diff no
+    // longer than that cannot lose to it, and the repaint is not tried.
+    std::size_t repaintAtLeast = repaintOverhead;
+    for (const int glyphs : model.rowGlyphs) {
+        repaintAtLeast += static_cast<std::size_t>(glyphs);
     }
     // A repaint clears to the blank most of the picture has, or, where the terminal around
     // the picture would need erasing back from that, to default blanks if that is shorter.
     std::optional<Painter> repaint;
     std::optional<Painter> plainRepaint;
     Painter* shorterRepaint = nullptr;
-    if (!diff || diff->Output().size() > repaintOverhead) {
+    if (!diff || diff->Output().size() > repaintAtLeast) {
+        RowMarks every{};
+        std::fill_n(every.begin(), pictureRows, true);
         const std::uint8_t blank = CommonBlankAttribute(target, options);
-        repaint.emplace(target, std::vector<pc::Cell>(cellCount), pictureColumns, terminal, options,
-                        pen, cursor);
+        model.spare.resize(cellCount);
+        repaint.emplace(target, model.spare, pictureColumns, terminal, options, pen, cursor);
         repaint->ClearScreen(blank);
-        paint(*repaint);
+        paint(*repaint, every);
         shorterRepaint = &*repaint;
         const bool surrounded = pictureColumns < columns || pictureRows < rows;
         if (blank != normalAttribute && surrounded) {
-            plainRepaint.emplace(target, std::vector<pc::Cell>(cellCount), pictureColumns, terminal,
-                                 options, pen, cursor);
+            plainRepaint.emplace(target, model.spare, pictureColumns, terminal, options, pen,
+                                 cursor);
             plainRepaint->ClearScreen(normalAttribute);
-            paint(*plainRepaint);
+            paint(*plainRepaint, every);
             if (plainRepaint->Output().size() < repaint->Output().size()) {
                 shorterRepaint = &*plainRepaint;
             }
@@ -708,7 +747,9 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
         out += '\a';
     }
 
-    model.cells = std::move(target);
+    if (!known) {
+        model.cells = target;
+    }
     model.pictureColumns = pictureColumns;
     model.cellsKnown = true;
     model.penKnown = chosen.PenState().known;

@@ -38,10 +38,16 @@ struct TerminalModel {
     int columns = 80;  // the terminal's size, as the host learns it
     int rows = 25;
     bool cellsKnown = false;
-    // The picture (the display clipped to the terminal), row by row, when cellsKnown; the
-    // rest of the window is known to show default blanks then.
+    // The picture (the display clipped to the terminal), row by row, as the terminal shows
+    // it, when cellsKnown; the rest of the window is known to show default blanks then.
     std::vector<pc::Cell> cells;
     int pictureColumns = 0;
+    // The display's own cells of the picture at the last frame, to tell the rows it changed;
+    // the glyphs (cells not blank) of each row; and room to work in, kept from frame to frame.
+    std::vector<pc::Cell> displayed;
+    std::vector<int> rowGlyphs;
+    std::vector<pc::Cell> target;
+    std::vector<pc::Cell> spare;
     bool penKnown = false;
     std::uint8_t pen = pc::normalAttribute;  // the attribute the current SGR state draws in
     bool cursorKnown = false;
