@@ -17,8 +17,9 @@ constexpr std::string_view head =
     "<meta name=\"viewport\" content=\"width=device-width\">\n"
     "<style>\n"
     "body { margin: 0; padding: 1em; background: #222; }\n"
-    "pre.screen { display: table; margin: 0 0 1em 0; font-size: 16px; line-height: 1;\n"
+    "pre.screen { width: max-content; margin: 0 0 1em 0; font-size: 16px; line-height: 1.15;\n"
     "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Consolas, monospace; }\n"
+    "pre.screen span { display: inline-block; height: 1.15em; vertical-align: top; }\n"
     "pre.screen span.blink { animation: blink 0.46s step-end infinite; }\n"
     "@keyframes blink { 50% { color: transparent; } }\n"
     "</style>\n";

@@ -1,18 +1,23 @@
 """The HTML form of every screen, read back by a real HTML parser: each cell's character and
-colours must be the golden screen's, and the page must need nothing from outside."""
+colours must be the golden screen's, and the page must need nothing from outside. Shown by
+headless Chromium, the page must be the 80 by 25 grid of cells in their colours."""
 
 import argparse
 import html.parser
+import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 import golden
+import png
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--program", required=True)
 parser.add_argument("--golden", required=True)
+parser.add_argument("--chromium", required=True)
 ARGS, rest = parser.parse_known_args()
 
 
@@ -124,6 +129,48 @@ class HtmlPrint(unittest.TestCase):
         self.assertEqual(len(reader.screens), 13)
         for number, rows in enumerate(reader.screens, start=1):
             self.assert_shows(rows, str(number))
+
+
+class HtmlInABrowser(unittest.TestCase):
+    BODY = (0x22, 0x22, 0x22)  # the page around the screen
+
+    def screenshot(self, page):
+        with tempfile.TemporaryDirectory() as directory:
+            html_path = os.path.join(directory, "screen.html")
+            png_path = os.path.join(directory, "screen.png")
+            with open(html_path, "wb") as file:
+                file.write(page)
+            command = [ARGS.chromium, "--headless", "--disable-gpu", "--no-first-run",
+                       "--user-data-dir=" + os.path.join(directory, "profile"),
+                       "--window-size=1000,700", "--screenshot=" + png_path,
+                       "file://" + html_path]
+            if os.getuid() == 0:
+                command.insert(1, "--no-sandbox")  # Chromium refuses root otherwise
+            subprocess.run(command, capture_output=True, timeout=120, check=True)
+            with open(png_path, "rb") as file:
+                return png.decode(file.read())
+
+    def test_the_screen_is_a_grid_of_25_rows_of_80_cells_in_their_colours(self):
+        page = subprocess.run([ARGS.program, "--print", "title", "--format", "html"],
+                              capture_output=True, timeout=60, check=True).stdout
+        image = self.screenshot(page)
+        xs = [x for x in range(image.width) if image.at(x, 30) != self.BODY]
+        ys = [y for y in range(image.height) if image.at(30, y) != self.BODY]
+        left, right, top, bottom = xs[0], xs[-1] + 1, ys[0], ys[-1] + 1
+        cell_width = (right - left) / 80
+        cell_height = (bottom - top) / 25
+        # A monospace font's cell is about twice as high as it is wide.
+        self.assertTrue(1.5 < cell_height / cell_width < 2.5, (cell_width, cell_height))
+        want = golden.load(ARGS.golden, "title")
+        for row in range(want.rows):
+            for column in range(1, want.columns - 1):
+                # A blank between blanks: no neighbour's letter reaches its middle.
+                if want.text[row][column - 1:column + 2] != "   ":
+                    continue
+                x = int(left + (column + 0.5) * cell_width)
+                y = int(top + (row + 0.5) * cell_height)
+                self.assertEqual(image.at(x, y), want.background(column, row),
+                                 "cell %d,%d" % (column, row))
 
 
 if __name__ == "__main__":
