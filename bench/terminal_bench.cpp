@@ -1,6 +1,6 @@
 // Runs the real lha-guide binary in an 80x25 pseudo-terminal and plays the terminal: reads
 // everything it writes, answers its device-attributes request, types a few keys, and prints
-// start-up and key latencies, frame sizes, idle CPU use and peak memory.
+// start-up and key latencies, frame sizes, idle CPU use and wake-ups, and peak memory.
 //
 //   terminal_bench [--runs N] [--idle-seconds S] [--mode 16|truecolour|both]
 //                  [--dump-dir DIR] [--no-reply] [--only-esc] [--wrapper "COMMAND ARGS"]
@@ -451,7 +451,7 @@ constexpr std::array<Row, measureCount> rows = {{
     {"Down arrow: bytes of the frame", "< 160", 160, false, 0},
     {"idle: CPU ms (utime+stime ticks)", "0", 0, true, 0},
     {"idle: µs on a CPU (schedstat)", "", noLimit, false, 0},
-    {"idle: voluntary context switches", "", noLimit, false, 0},
+    {"idle: wake-ups (voluntary ctx switches)", "0", 0, true, 0},
     {"idle: bytes written", "0", 0, true, 0},
     {"peak memory: VmHWM KB before exit", "< 3072 KB", 3072, false, 0},
     {"  of which now RssAnon KB", "", noLimit, false, 0},
