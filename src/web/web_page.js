@@ -43,7 +43,7 @@
 
   let guide = null;          // the running module instance, which takes input
   let machine = null;        // the latest instance, ended or not: it knows the glyphs' shapes
-  let compiled = null;       // the WebAssembly module, compiled once for every start
+  let compiled = null;       // the WebAssembly module, a promise of it
   let palette = [];          // CSS colours of the sixteen attribute colours
   let codePoints = [];       // the Unicode character of each display byte
   let cell = { width: 9, height: 16, ratio: 1, font: "" };
@@ -172,12 +172,7 @@
     }
     const text = codePoints[character];
     if (text === " " || text === "\u00A0") return;
-    context.save();
-    context.beginPath();
-    context.rect(x, y, cell.width, cell.height);
-    context.clip();
     context.fillText(text, x + cell.width / 2, y + cell.height / 2);
-    context.restore();
   }
 
   function drawAll() {
@@ -186,14 +181,28 @@
     context.textAlign = "center";
     context.textBaseline = "middle";
     let blinking = false;
-    for (let index = 0; index < columns * rows; ++index) {
-      const character = shown.characters[index];
-      const attribute = effectiveAttribute(index);
-      blinking = blinking || (attribute & 0x80) !== 0;
-      if (drawn.characters[index] === character && drawn.attributes[index] === attribute) continue;
-      drawCell(index, character, attribute);
-      drawn.characters[index] = character;
-      drawn.attributes[index] = attribute;
+    for (let row = 0; row < rows; ++row) {
+      let clipped = false;
+      for (let index = row * columns; index < (row + 1) * columns; ++index) {
+        const character = shown.characters[index];
+        const attribute = effectiveAttribute(index);
+        blinking = blinking || (attribute & 0x80) !== 0;
+        if (drawn.characters[index] === character && drawn.attributes[index] === attribute) {
+          continue;
+        }
+        if (!clipped) {
+          // A font's glyph may reach beyond its cell: never beyond its row.
+          context.save();
+          context.beginPath();
+          context.rect(0, row * cell.height, cell.width * columns, cell.height);
+          context.clip();
+          clipped = true;
+        }
+        drawCell(index, character, attribute);
+        drawn.characters[index] = character;
+        drawn.attributes[index] = attribute;
+      }
+      if (clipped) context.restore();
     }
     placeCursor();
     keepBlinking(blinking);
@@ -359,12 +368,12 @@
     press = null;
   }
 
-  async function compile() {
-    if (!compiled) {
-      const response = await fetch("lha-guide.wasm");
+  // The module, fetched and compiled once for every start of the program.
+  function compile() {
+    compiled ??= fetch("lha-guide.wasm").then((response) => {
       if (!response.ok) throw new Error("lha-guide.wasm: " + response.status);
-      compiled = await WebAssembly.compile(await response.arrayBuffer());
-    }
+      return response.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes));
     return compiled;
   }
 
@@ -396,6 +405,7 @@
     return createLhaGuide(instance);
   }
 
+  compile();  // fetched and compiled while the page lays itself out
   window.addEventListener("keydown", onKey);
   grid.addEventListener("pointerdown", onPointerDown);
   grid.addEventListener("pointermove", onPointerMove);
