@@ -11,7 +11,7 @@ namespace {
 
 enum class Argument { none, required, optional };
 
-struct OptionSpec {
+struct OptionForm {
     char shortName;  // '\0': none
     std::string_view longName;
     Argument argument;
@@ -19,7 +19,7 @@ struct OptionSpec {
 
 enum OptionIndex { printOption, formatOption, colourOption, listOption, helpOption, versionOption };
 
-constexpr std::array<OptionSpec, 6> optionTable = {{
+constexpr std::array<OptionForm, 6> optionTable = {{
     {'p', "print", Argument::required},
     {'\0', "format", Argument::required},
     {'\0', "color", Argument::optional},
@@ -123,18 +123,18 @@ void ReadLong(Reading& reading, std::span<const std::string_view> arguments, std
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
     for (std::size_t index = 0; index < optionTable.size(); ++index) {
-        const OptionSpec& spec = optionTable[index];
-        if (spec.longName != name) {
+        const OptionForm& option = optionTable[index];
+        if (option.longName != name) {
             continue;
         }
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) {
-            if (spec.argument == Argument::none) {
+            if (option.argument == Argument::none) {
                 reading.error = "option '--" + std::string(name) + "' doesn't allow an argument";
                 return;
             }
             value = word.substr(equals + 1);
-        } else if (spec.argument == Argument::required) {
+        } else if (option.argument == Argument::required) {
             if (at + 1 >= arguments.size()) {
                 reading.error = "option '--" + std::string(name) + "' requires an argument";
                 return;
