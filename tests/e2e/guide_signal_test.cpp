@@ -254,12 +254,23 @@ TEST(GuideResize, OnlyAChangedSizeIsRepainted) {
 
 // ---- A terminal that stops reading ----
 
-class GuideBlockedOutput : public testing::TestWithParam<int> {};
+struct BlockedCase {
+    const char* name;
+    int signal;
+    int resizesFirst;  // SIGWINCH sent just before it, at the size the window has
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GuideBlockedOutput : public testing::TestWithParam<BlockedCase> {};
 
 // The terminal stops reading while the guide has a lot to write (it repaints after every
-// resize): a signal still ends it promptly, with the terminal handed back.
+// resize): a signal still ends it promptly, with the terminal handed back, even after more
+// resize signals than a signal pipe would hold.
 TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
-    const int signal = GetParam();
+    const int signal = GetParam().signal;
     RunningGuide guide;
     Start(guide);
     ASSERT_TRUE(ReadUntil(
@@ -274,6 +285,9 @@ TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
         usleep(1000);
     }
     usleep(200000);
+    for (int i = 0; i < GetParam().resizesFirst; ++i) {
+        kill(guide.pid, SIGWINCH);
+    }
     const auto signalled = Clock::now();
     ASSERT_EQ(kill(guide.pid, signal), 0);
     int status = 0;
@@ -290,7 +304,11 @@ TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GuideBlockedOutput,
-                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGSEGV),
-                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+                         testing::Values(BlockedCase{"TERM", SIGTERM, 0},
+                                         BlockedCase{"INT", SIGINT, 0},
+                                         BlockedCase{"HUP", SIGHUP, 0},
+                                         BlockedCase{"SEGV", SIGSEGV, 0},
+                                         BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
