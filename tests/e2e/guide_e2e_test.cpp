@@ -215,11 +215,33 @@ constexpr std::array<ColourProbe, 4> pageProbes = {{
     {"prompt", 2, 25, "P", brightCyan, blue},
 }};
 
+// The multiplexer the guide runs in, inside the tmux pane.
+enum class Inside { tmuxAlone, gnuScreen, dvtm };
+
 struct ColourCase {
     const char* name;
     std::vector<std::string> environment;
     int (*expected)(int pcColour);
+    Inside inside = Inside::tmuxAlone;
 };
+
+// The recorded guide, inside GNU screen or dvtm when asked. Screen is told not to detach
+// when the pane goes, so that it ends with the test.
+std::string GuideInside(const TmuxSession& session, Inside inside) {
+    const std::string guide = RecordedGuide(session).substr(std::string_view("exec ").size());
+    switch (inside) {
+        case Inside::gnuScreen: {
+            const std::filesystem::path configuration = session.Directory() / "screenrc";
+            std::ofstream(configuration) << "autodetach off\nstartup_message off\n";
+            return "exec screen -c " + Quote(configuration.string()) + " " + guide;
+        }
+        case Inside::dvtm:
+            return "exec dvtm \"exec " + guide + "\"";  // the paths hold no double quote
+        case Inside::tmuxAlone:
+            break;
+    }
+    return "exec " + guide;
+}
 
 // The 16-colour path: PC colour numbers put blue in bit 0, ANSI ones put red there.
 int AnsiColour(int pcColour) {
@@ -248,7 +270,8 @@ void ExpectColours(const Screen& screen, const ColourProbe& probe, const ColourC
 TEST_P(GuideColours, TitleScreenAndPage) {
     const ColourCase& mode = GetParam();
     TmuxSession session;
-    ASSERT_TRUE(session.Start(RecordedGuide(session), {.environment = mode.environment}));
+    ASSERT_TRUE(
+        session.Start(GuideInside(session, mode.inside), {.environment = mode.environment}));
     const auto title = session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen");
     ASSERT_TRUE(title);
     for (const ColourProbe& probe : titleProbes) {
@@ -262,11 +285,16 @@ TEST_P(GuideColours, TitleScreenAndPage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, GuideColours,
-                         testing::Values(ColourCase{"SixteenColours", {}, &AnsiColour},
-                                         ColourCase{
-                                             "DirectColour", {"COLORTERM=truecolor"}, &VgaColour}),
-                         CaseName<ColourCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GuideColours,
+    testing::Values(
+        ColourCase{"SixteenColours", {}, &AnsiColour},
+        ColourCase{"DirectColour", {"COLORTERM=truecolor"}, &VgaColour},
+        // They pass COLORTERM on but parse no 24-bit colour.
+        ColourCase{
+            "GnuScreenWithColorterm", {"COLORTERM=truecolor"}, &AnsiColour, Inside::gnuScreen},
+        ColourCase{"DvtmWithColorterm", {"COLORTERM=truecolor"}, &AnsiColour, Inside::dvtm}),
+    CaseName<ColourCase>);
 
 // ---- Mouse ----
 
