@@ -44,6 +44,26 @@ long MillisecondsNow() {
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
+// One write that never waits. Standard output's description is shared with the shell, so it
+// is made non-blocking only for the length of the call. Async-signal-safe.
+ssize_t WriteNow(const char* bytes, std::size_t count) {
+    if (tty.outputNonBlocking) {
+        return write(tty.output, bytes, count);
+    }
+    const int flags = fcntl(tty.output, F_GETFL);
+    const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    if (blocking) {
+        fcntl(tty.output, F_SETFL, flags | O_NONBLOCK);
+    }
+    const ssize_t written = write(tty.output, bytes, count);
+    const int saved = errno;
+    if (blocking) {
+        fcntl(tty.output, F_SETFL, flags);
+    }
+    errno = saved;
+    return written;
+}
+
 }  // namespace
 
 void OpenOutput() {
@@ -112,7 +132,7 @@ TerminalSize QuerySize() {
 std::size_t WriteSome(std::string_view bytes) {
     std::size_t total = 0;
     while (total < bytes.size() && !tty.gone) {
-        const ssize_t written = write(tty.output, bytes.data() + total, bytes.size() - total);
+        const ssize_t written = WriteNow(bytes.data() + total, bytes.size() - total);
         if (written > 0) {
             total += static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {

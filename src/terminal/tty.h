@@ -12,7 +12,8 @@ struct Tty {
     int input = 0;
     // Output goes through a description of the terminal of our own, opened non-blocking, so
     // that a terminal that stops reading never holds a write (and the shell's description
-    // keeps its flags). Where none can be opened, standard output, which may block.
+    // keeps its flags). Where none can be opened, standard output, made non-blocking for the
+    // length of each write.
     int output = 1;
     bool outputNonBlocking = false;
     termios found{};  // the modes as the terminal was found, handed back on every way out
@@ -42,8 +43,8 @@ struct TerminalSize {
 };
 TerminalSize QuerySize();
 
-// Writes what the terminal takes now and returns how many bytes that was; marks the
-// terminal gone on failure. Waits only where the output is a blocking one.
+// Writes what the terminal takes now, never waiting, and returns how many bytes that was;
+// marks the terminal gone on failure.
 std::size_t WriteSome(std::string_view bytes);
 // Whether the terminal would take more output now.
 bool OutputWritable();
