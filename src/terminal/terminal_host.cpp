@@ -256,23 +256,30 @@ void DrainInFlightInput() {
     while (host.attributesAnswered < host.attributesAsked) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            return;
+            break;
         }
         pollfd ready{tty.input, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0 || (ready.revents & POLLIN) == 0) {
-            return;
+        const int count = poll(&ready, 1, static_cast<int>(left.count()));
+        if (count < 0 && errno == EINTR) {
+            continue;  // a signal is acted on once the terminal is handed back
+        }
+        if (count <= 0 || (ready.revents & POLLIN) == 0) {
+            break;
         }
         char bytes[256];
-        const ssize_t count = read(tty.input, bytes, sizeof bytes);
-        if (count <= 0) {
-            return;
+        const ssize_t length = read(tty.input, bytes, sizeof bytes);
+        if (length <= 0) {
+            break;
         }
         const bool answeredBefore = host.attributesAnswered > 0;
-        Decode(std::string_view(bytes, static_cast<std::size_t>(count)));
+        Decode(std::string_view(bytes, static_cast<std::size_t>(length)));
         if (!answeredBefore && host.attributesAnswered > 0) {
             deadline = Clock::now() + fenceTimeout;  // it answers: the rest will come too
         }
     }
+    // What came before the answer is dropped, not kept for after a resume.
+    host.events.clear();
+    Discard(host.decoder);
 }
 
 // Everything the host changed, put back. A terminal that has stopped reading gets its

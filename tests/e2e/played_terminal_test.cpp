@@ -237,4 +237,41 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"AnswersAfter300Milliseconds", milliseconds(300)}),
     [](const ::testing::TestParamInfo<ExitCase>& row) { return std::string(row.param.name); });
 
+char ProcessState(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("State:")) {
+            return line.size() > 7 ? line[7] : '?';
+        }
+    }
+    return '?';
+}
+
+// A key that arrives between Ctrl-Z and the terminal's answer is dropped with the rest of
+// what the answer fences off: after fg the guide does not act on it.
+TEST(GuideSuspend, AKeyFencedOffByCtrlZIsNotActedOnAfterFg) {
+    PlayedTerminal terminal(milliseconds(100));
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.RunUntil([&] { return FirstFrameShown(terminal); }));
+    terminal.RunFor(milliseconds(300));
+    terminal.Send("\x1a");                 // Ctrl-Z: the terminal's suspend character
+    terminal.Send("q", milliseconds(20));  // Quit's hot key, on its way before the answer
+    ASSERT_TRUE(terminal.RunUntil([&] { return ProcessState(terminal.Pid()) == 'T'; }))
+        << "never stopped";
+    const std::size_t stopped = terminal.Output().size();
+    ASSERT_EQ(kill(terminal.Pid(), SIGCONT), 0);
+    ASSERT_TRUE(terminal.RunUntil([&] {
+        return terminal.Output().find(frameEnd, stopped) != std::string::npos;
+    })) << "no repaint after the continue";
+    // The next key is the next one acted on.
+    const std::size_t repainted = terminal.Output().size();
+    terminal.Send("\x1b[B");
+    ASSERT_TRUE(terminal.RunUntil([&] {
+        return terminal.Ended() || terminal.Output().find(frameEnd, repainted) != std::string::npos;
+    }));
+    terminal.RunFor(milliseconds(300));
+    EXPECT_FALSE(terminal.Ended()) << "the fenced-off key was acted on";
+}
+
 }  // namespace
