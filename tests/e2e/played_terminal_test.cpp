@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/tmux_session.h"
@@ -172,8 +173,13 @@ TEST(GuideIdle, NeverWakesWhileTheMenuWaits) {
     PlayedTerminal terminal(milliseconds(0));
     ASSERT_TRUE(terminal.Started());
     ASSERT_TRUE(terminal.RunUntil([&] { return FirstFrameShown(terminal); }));
-    terminal.RunFor(milliseconds(300));  // the answer to the start-up request, and settling
-    const long before = VoluntarySwitches(terminal.Pid());
+    // Settled: the start-up request answered and taken, the guide asleep for 200 ms.
+    long before = VoluntarySwitches(terminal.Pid());
+    ASSERT_TRUE(terminal.RunUntil([&] {
+        terminal.RunFor(milliseconds(200));
+        const long now = VoluntarySwitches(terminal.Pid());
+        return std::exchange(before, now) == now;
+    }));
     ASSERT_GE(before, 0);
     terminal.RunFor(milliseconds(2000));
     EXPECT_EQ(VoluntarySwitches(terminal.Pid()) - before, 0) << "wake-ups over two idle seconds";
