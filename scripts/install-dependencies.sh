@@ -23,7 +23,7 @@ if [ "${1:-}" = "--tests" ]; then
     # Printed pictures rasterised by a real SVG renderer.
     packages="$packages librsvg2-bin"
     # The man page, the shell completion and the Debian package.
-    packages="$packages groff-base man-db mandoc bash-completion debhelper dpkg-dev fakeroot lintian"
+    packages="$packages groff-base man-db mandoc bash-completion dpkg-dev lintian"
     # The web build, and the browser that tests it.
     packages="$packages emscripten nodejs chromium"
 fi

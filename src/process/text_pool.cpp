@@ -46,8 +46,7 @@ void CreatePool() {
     char* block = Allocate(tableBytes + firstBuffers * textBufferSize);
     pool.table = new (block) BufferTable{};
     for (int i = 0; i < firstBuffers; ++i) {
-        (*pool.table)[std::size_t(i)] =
-            block + tableBytes + std::size_t(i) * textBufferSize;
+        (*pool.table)[std::size_t(i)] = block + tableBytes + std::size_t(i) * textBufferSize;
     }
     pool.count = firstBuffers;
 }
