@@ -257,6 +257,15 @@ void FinishCsi(std::string_view body, char final, std::vector<InputEvent>& out) 
         out.push_back(event);
         return;
     }
+    if (!body.empty() && body.front() == '>' && final == 'c') {
+        InputEvent event;
+        event.kind = InputEvent::Kind::terminalType;
+        if (const auto parameters = ParseParameters(body.substr(1)); parameters) {
+            event.terminalType = parameters->values[0];
+        }
+        out.push_back(event);
+        return;
+    }
     const std::optional<Parameters> parameters = ParseParameters(body);
     if (!parameters) {
         return;  // private markers (replies), intermediates, sub-parameters

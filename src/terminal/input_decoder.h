@@ -22,11 +22,15 @@ struct MouseReport {
 
 struct InputEvent {
     // deviceAttributes: the terminal's answer to a primary device-attributes request
-    // (CSI ? ... c), which the host uses as a fence; no key.
-    enum class Kind : std::uint8_t { keystroke, mouse, deviceAttributes };
+    // (CSI ? ... c), which the host uses as a fence; terminalType: its answer to a secondary
+    // one (CSI > type ; version ; ... c), which names the terminal. Neither is a key.
+    enum class Kind : std::uint8_t { keystroke, mouse, deviceAttributes, terminalType };
     Kind kind = Kind::keystroke;
     pc::Keystroke keystroke{};  // when kind is keystroke; never character 0 with scan 0
     MouseReport mouse{};        // when kind is mouse
+    // When kind is terminalType: the answer's first parameter (83, 'S', is GNU screen; 84,
+    // 'T', tmux; 41 xterm), or -1 when it has none that can be read.
+    int terminalType = -1;
 };
 
 // The bytes of an incomplete sequence, kept between Feed calls.

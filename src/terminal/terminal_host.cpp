@@ -64,11 +64,18 @@ constexpr std::string_view cursorUnderPicture = "\x1b[25;1H";
 constexpr std::string_view crashRestore =
     "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h\x1b[25;1H";
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
+// Asked once at start, just before the primary request, whose answer then comes after this
+// one's: it names the terminal. TERM cannot, since tmux says "screen" too.
+constexpr std::string_view secondaryDeviceAttributes = "\x1b[>c";
+// GNU screen's type in that answer. While any mouse tracking mode is on, screen holds a lone
+// Esc until the next byte arrives, so Esc would do nothing until another key: there the
+// mouse is turned off as soon as the answer says so, and never asked for again.
+constexpr int gnuScreenType = 83;
 
 struct TerminalHost {
     bool holding = false;  // the terminal is ours: what we changed is still to be put back
     RenderOptions options;
-    bool mouseAllowed = true;  // the terminal's entry offers mouse reporting
+    bool mouseAllowed = true;  // the terminal's entry offers it, and it is not GNU screen
     TerminalModel model;
     InputDecoder decoder;
     TerminalSize size;
@@ -216,14 +223,26 @@ void Present() {
     }
 }
 
-// Decodes input that has arrived, counting the terminal's device-attributes answers; they
-// are no input for the machine.
+// Takes in a device-attributes answer; false for input that is for the machine.
+bool TakeAnswer(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::deviceAttributes) {
+        ++host.attributesAnswered;
+        return true;
+    }
+    if (event.kind == InputEvent::Kind::terminalType) {
+        if (event.terminalType == gnuScreenType) {
+            host.mouseAllowed = false;  // the next Present turns reporting off
+        }
+        return true;
+    }
+    return false;
+}
+
+// Decodes input that has arrived, taking in the terminal's answers; they are no input for
+// the machine.
 void Decode(std::string_view bytes) {
     Feed(host.decoder, bytes, host.events);
-    const auto answers = std::erase_if(host.events, [](const InputEvent& event) {
-        return event.kind == InputEvent::Kind::deviceAttributes;
-    });
-    host.attributesAnswered += static_cast<int>(answers);
+    std::erase_if(host.events, TakeAnswer);
 }
 
 bool AskDeviceAttributes(int milliseconds) {
@@ -411,7 +430,7 @@ void Deliver() {
         }
         if (event.kind == InputEvent::Kind::keystroke) {
             pc::KeyboardPush(event.keystroke);
-        } else if (pc::MousePointerVisible()) {
+        } else if (event.kind == InputEvent::Kind::mouse && pc::MousePointerVisible()) {
             pc::MousePushEvent(MouseEventFor(event.mouse, pc::display.columns, pc::display.rows));
         }
     }
@@ -584,6 +603,7 @@ bool StartTerminalHost() {
     }
     host.holding = true;
     EnterRawMode();
+    WriteWithin(secondaryDeviceAttributes, restoreMilliseconds);
     AskDeviceAttributes(restoreMilliseconds);
 
     const TerminalSize found = QuerySize();

@@ -225,16 +225,20 @@ struct ColourCase {
     Inside inside = Inside::tmuxAlone;
 };
 
-// The recorded guide, inside GNU screen or dvtm when asked. Screen is told not to detach
-// when the pane goes, so that it ends with the test.
+// GNU screen, to be followed by the command it runs. It is told not to detach when the
+// pane goes, so that it ends with the test.
+std::string ScreenCommand(const TmuxSession& session) {
+    const std::filesystem::path configuration = session.Directory() / "screenrc";
+    std::ofstream(configuration) << "autodetach off\nstartup_message off\n";
+    return "exec screen -c " + Quote(configuration.string());
+}
+
+// The recorded guide, inside GNU screen or dvtm when asked.
 std::string GuideInside(const TmuxSession& session, Inside inside) {
     const std::string guide = RecordedGuide(session).substr(std::string_view("exec ").size());
     switch (inside) {
-        case Inside::gnuScreen: {
-            const std::filesystem::path configuration = session.Directory() / "screenrc";
-            std::ofstream(configuration) << "autodetach off\nstartup_message off\n";
-            return "exec screen -c " + Quote(configuration.string()) + " " + guide;
-        }
+        case Inside::gnuScreen:
+            return ScreenCommand(session) + " " + guide;
         case Inside::dvtm:
             return "exec dvtm \"exec " + guide + "\"";  // the paths hold no double quote
         case Inside::tmuxAlone:
@@ -303,6 +307,7 @@ struct MouseCase {
     int pressRow;
     int releaseRow;  // a drag with the button held leads here first when it differs
     std::string_view heading;
+    const char* term = nullptr;  // the pane's TERM when not tmux's own
 };
 
 class GuideByMouse : public testing::TestWithParam<MouseCase> {};
@@ -311,7 +316,8 @@ TEST_P(GuideByMouse, ReleaseOnAnItemChoosesIt) {
     const MouseCase& click = GetParam();
     constexpr int column = 40;
     TmuxSession session;
-    ASSERT_TRUE(session.Start(RecordedGuide(session)));
+    const std::string term = click.term != nullptr ? "TERM=" + std::string(click.term) + " " : "";
+    ASSERT_TRUE(session.Start(term + RecordedGuide(session)));
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
     ASSERT_EQ(MouseModes(session), menuMouseModes);
 
@@ -328,7 +334,10 @@ TEST_P(GuideByMouse, ReleaseOnAnItemChoosesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Clicks, GuideByMouse,
                          testing::Values(MouseCase{"Click", 11, 11, extractingHeading},
-                                         MouseCase{"Drag", 5, 12, listingHeading}),
+                                         MouseCase{"Drag", 5, 12, listingHeading},
+                                         // As GNU screen's own TERM: tmux is still told apart.
+                                         MouseCase{"ClickWithTermScreen", 11, 11, extractingHeading,
+                                                   "screen-256color"}),
                          CaseName<MouseCase>);
 
 // A drag over a slow link: a report cut after its ESC, or after ESC [, while the button is
@@ -358,6 +367,23 @@ TEST(GuideByMouse, ADragSplitByASlowLinkStaysADrag) {
     ASSERT_TRUE(session.Bytes(e2e::SgrMouse(0, column, 11, true)));
     ASSERT_TRUE(session.WaitFor(Page(extractingHeading), "the page released on"));
     EXPECT_FALSE(std::filesystem::exists(session.Directory() / "status"));
+}
+
+// ---- GNU screen ----
+
+// Screen holds a lone Esc while mouse reporting is on, until the next key. Told by its
+// answer to the secondary device-attributes request, the guide leaves the mouse off there,
+// so Esc in the menu leaves at once.
+TEST(GuideInGnuScreen, EscInTheMenuLeavesWithNoFurtherKey) {
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(GuideInside(session, Inside::gnuScreen)));
+    ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
+    // Screen passes the modes on to tmux: reporting was asked for with the first frame and
+    // is off once the answer is in.
+    EXPECT_TRUE(session.WaitFor([&](const Screen&) { return MouseModes(session) == noMouseModes; },
+                                "mouse reporting off"));
+    ASSERT_TRUE(session.Keys({"Escape"}));
+    EXPECT_EQ(session.WaitForFile("status"), "exit 0\n");
 }
 
 // ---- Ways out ----
@@ -457,14 +483,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Suspend and resume ----
 
-TEST(GuideJobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
+struct JobControlCase {
+    const char* name;
+    Inside inside;
+    std::string_view menuModes;  // the mouse modes the menu asks for there
+};
+
+class GuideJobControl : public testing::TestWithParam<JobControlCase> {};
+
+TEST_P(GuideJobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
     if (*dashProgram == '\0') {
         GTEST_SKIP() << "needs dash: a job-control shell that leaves terminal modes alone";
     }
+    const JobControlCase& run = GetParam();
     constexpr std::string_view shellPrompt = "guide-shell$";  // PS1 is this and a space
     TmuxSession session;
-    ASSERT_TRUE(session.Start("exec " + Quote(dashProgram) + " -i",
-                              {.environment = {"PS1=" + std::string(shellPrompt) + " "}}));
+    std::string shell = "exec " + Quote(dashProgram) + " -i";
+    if (run.inside == Inside::gnuScreen) {
+        shell = ScreenCommand(session) + " " + Quote(dashProgram) + " -i";
+    }
+    ASSERT_TRUE(session.Start(shell, {.environment = {"PS1=" + std::string(shellPrompt) + " "}}));
     ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return screen.Row(1) == shellPrompt; },
                                 "the shell prompt"));
     ASSERT_TRUE(session.Type("stty -g > before"));
@@ -502,7 +540,7 @@ TEST(GuideJobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
     ASSERT_TRUE(session.Type("fg"));
     ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return screen == *title; },
                                 "the title screen repainted"));
-    EXPECT_EQ(MouseModes(session), menuMouseModes);
+    EXPECT_EQ(MouseModes(session), run.menuModes);
     ASSERT_TRUE(session.Keys({"Down"}));
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow + 1), "the bar one row down"));
 
@@ -513,6 +551,13 @@ TEST(GuideJobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
     EXPECT_EQ(session.WaitForFile("status"), "0\n");
     EXPECT_EQ(session.WaitForFile("after"), before) << "terminal modes after Quit";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, GuideJobControl,
+    testing::Values(JobControlCase{"Tmux", Inside::tmuxAlone, menuMouseModes},
+                    // Once GNU screen has named itself, fg does not ask it for the mouse.
+                    JobControlCase{"GnuScreen", Inside::gnuScreen, noMouseModes}),
+    CaseName<JobControlCase>);
 
 // ---- Terminal size ----
 

@@ -24,6 +24,8 @@ std::string Describe(const std::vector<InputEvent>& events) {
         const pc::Keystroke key = event.keystroke;
         if (event.kind == InputEvent::Kind::deviceAttributes) {
             std::snprintf(token, sizeof token, "answer");
+        } else if (event.kind == InputEvent::Kind::terminalType) {
+            std::snprintf(token, sizeof token, "type %d", event.terminalType);
         } else if (event.kind == InputEvent::Kind::mouse) {
             std::snprintf(token, sizeof token, "%s@%d,%d", event.mouse.leftDown ? "down" : "up",
                           event.mouse.column, event.mouse.row);
@@ -174,7 +176,14 @@ const std::vector<Case> cases = {
     // Unknown and malformed sequences are swallowed whole.
     {"focus, reports, paste markers",
      {"\033[I\033[O\033[12;40R\033[1;1R\033[?62;22c\033[>0;95;0c\033[200~hi\033[201~"},
-     "answer 'h' 'i'"},
+     "answer type 0 'h' 'i'"},
+    // Secondary device-attributes answers name the terminal and are never keys.
+    {"GNU screen, tmux and xterm name themselves",
+     {"\033[>83;40900;0c\033[>84;0;0c\033[>41;390;0c"},
+     "type 83 type 84 type 41"},
+    {"secondary answers without a readable type",
+     {"\033[>c\033[>;1;0c\033[>83:1;0c\033[>83;1;0;0;0c"},
+     "type -1 type -1 type -1 type -1"},
     {"unknown finals, intermediates, sub-parameters",
      {"\033[5X\033[1;5;7A\033[1:5A\033[2 q\033[?1;2$y\033[2$a\033[=A\033[1;0A"},
      ""},
@@ -341,9 +350,10 @@ std::string RandomSequence(std::mt19937& random) {
         }
         default: {
             static const std::vector<std::string> valid = {
-                "\033[A",   "\033[1;5C",     "\033OP",        "\033[15;3~",   "\033[[B",
-                "\033[Z",   "\033O5D",       "\033[<0;5;7M",  "\033[<0;5;7m", "\033[M #$",
-                "\033[24^", "\033[3$\033[B", "\033[<35;1;1M", "\033[?1;2c",   "\033[200~"};
+                "\033[A",        "\033[1;5C",  "\033OP",    "\033[15;3~",
+                "\033[[B",       "\033[Z",     "\033O5D",   "\033[<0;5;7M",
+                "\033[<0;5;7m",  "\033[M #$",  "\033[24^",  "\033[3$\033[B",
+                "\033[<35;1;1M", "\033[?1;2c", "\033[200~", "\033[>83;40900;0c"};
             text = valid[RandomByte(random, 0, static_cast<int>(valid.size() - 1))];
             break;
         }
