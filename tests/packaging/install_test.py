@@ -1,4 +1,4 @@
-"""`cmake --install` of the release build into a scratch DESTDIR: the files and their
+"""`cmake --install` of the package build into a scratch DESTDIR: the files and their
 modes, the stripped binary, the man page through groff and mandoc, the bash completion
 loaded into bash, and the uninstall target."""
 

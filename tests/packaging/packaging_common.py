@@ -1,5 +1,5 @@
 """What the packaging tests share: the command line they are given, running commands,
-installing the release build into a scratch DESTDIR, and listing a tree of files."""
+installing the package build into a scratch DESTDIR, and listing a tree of files."""
 
 import argparse
 import contextlib
@@ -11,7 +11,7 @@ import sys
 
 
 def parse_arguments():
-    """--source, --build (the release build tree), --version and --program come first on
+    """--source, --build (the package build tree), --version and --program come first on
     the command line; whatever follows goes to unittest."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
