@@ -15,4 +15,8 @@ constexpr Attribute MakeAttribute(std::uint8_t foreground, std::uint8_t backgrou
     return static_cast<Attribute>(background * 16 + foreground);
 }
 
+constexpr bool Blinks(Attribute attribute) {
+    return (attribute & blinkBit) != 0;
+}
+
 }  // namespace pc

@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "pc/display.h"
+#include "terminal/sgr.h"
 
 // Turns the emulated display into the bytes that make a terminal show it. Pure code: it only
 // appends to a string and keeps a record of what the terminal is known to show, so that each
 // frame writes only what changed.
 namespace terminal {
-
-// How colours reach the terminal.
-enum class ColourMode {
-    monochrome,  // no colour at all: bold, reverse video and blink stand for the colours
-    ansi8,       // eight colours (SGR 30-37, 40-47); bold stands for the bright foregrounds
-    ansi16,      // sixteen colours: the bright foregrounds as SGR 90-97
-    trueColour   // the exact VGA colours as 24-bit SGR
-};
 
 struct RenderOptions {
     ColourMode colours = ColourMode::ansi16;
