@@ -34,6 +34,7 @@ constexpr pc::Keystroke spaceBar{' ', pc::scanCodes[' ']};
 
 struct WebHost {
     bool waiting = false;
+    bool ended = false;  // the program has ended and its display stays as it left it
     pc::WaitReason reason = pc::WaitReason::keyPoll;
     double startMidnight = 0;  // the local midnight before the host started, in ms
     std::uint64_t lastTicks = 0;
@@ -149,6 +150,7 @@ std::uint64_t ReadClock() {
 
 [[noreturn]] void Finish(int exitCode) {
     Show();
+    host.ended = true;
     PageEnded(exitCode);
     // The program has ended: its stack stays parked for good, and the page starts a fresh
     // instance to run it again.
@@ -227,6 +229,35 @@ EMSCRIPTEN_KEEPALIVE int LhaClick() {
     }
     pc::KeyboardPush(web::spaceBar);
     web::Wake();
+    return 1;
+}
+
+// For the page's tests of what no screen of the program shows (blinking cells, a block
+// cursor): once the program has ended, a character and attribute written into a 0-based cell
+// of its display through the video services, and then the cursor set to a 0-based cell and a
+// BIOS shape (bit 5 of the start line hides it) and the display shown as at a wait. 0, and
+// nothing done, while the program runs or for a cell off the screen.
+EMSCRIPTEN_KEEPALIVE int LhaTestPutCell(int column, int row, int character, int attribute) {
+    if (!web::host.ended || column < 0 || column >= pc::display.columns || row < 0 ||
+        row >= pc::display.rows) {
+        return 0;
+    }
+    pc::VideoSetCursorPosition(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+    pc::VideoWriteCharAttr(static_cast<std::uint8_t>(character),
+                           static_cast<std::uint8_t>(attribute), 1);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int LhaTestShow(int cursorColumn, int cursorRow, int cursorStart,
+                                     int cursorEnd) {
+    if (!web::host.ended) {
+        return 0;
+    }
+    pc::VideoSetCursorPosition(static_cast<std::uint8_t>(cursorColumn),
+                               static_cast<std::uint8_t>(cursorRow));
+    pc::VideoSetCursorShape(static_cast<std::uint8_t>(cursorStart),
+                            static_cast<std::uint8_t>(cursorEnd));
+    web::Show();
     return 1;
 }
 

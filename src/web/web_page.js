@@ -435,6 +435,17 @@
                pointerShown: shown.pointerShown,
                cell: { width: cell.width / cell.ratio, height: cell.height / cell.ratio } };
     },
+    // Once the program has ended: cells written into its display, each [column, row,
+    // character, attribute] 0-based, then the cursor at [column, row] in a BIOS shape
+    // [start, end], shown as the host shows the display at a wait. For what no screen of the
+    // program shows, such as blinking cells and a block cursor. False while it runs.
+    showAfterEnd({ cells = [], cursor: [column, row] = [0, 0], shape: [start, end] = [6, 7] }) {
+      if (status.state !== "ended") return false;
+      for (const [c, r, character, attribute] of cells) {
+        if (!machine._LhaTestPutCell(c, r, character, attribute)) return false;
+      }
+      return machine._LhaTestShow(column, row, start, end) === 1;
+    },
   };
 
   layOut();

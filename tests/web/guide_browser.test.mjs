@@ -422,11 +422,12 @@ async function busyTotals(session) {
   return { script: value("ScriptDuration"), task: value("TaskDuration") };
 }
 
-describe("idle", () => {
-  // Generous bounds: the measuring itself costs a little, a guide that polls costs more.
-  const scriptTolerance = 0.002;
-  const taskTolerance = 0.025;
+// Generous bounds of idle script and task time: the measuring itself costs a little, a guide
+// that polls costs more.
+const scriptTolerance = 0.002;
+const taskTolerance = 0.025;
 
+describe("idle", () => {
   for (const [where, keys, reason] of [["in the menu", [], "keyPoll"],
                                        ["at a page's prompt", ["g"], "keyRead"]]) {
     test(`no code runs over two seconds of waiting ${where}`, async () => {
@@ -450,4 +451,150 @@ describe("idle", () => {
       await page.close();
     });
   }
+});
+
+// What no screen of the guide shows, drawn by the page's own code: once the guide has ended
+// by Quit (a blank grey-on-black screen), the test hook writes cells and a cursor into the
+// ended machine's display and has the host show it as at a wait.
+describe("blink and the cursor's shapes", () => {
+  const yellowOnBlue = 0x1E, blink = 0x80;
+  const blue = 0x0000AA, yellow = 0xFFFF55;
+
+  async function endedByQuit() {
+    const opened = await openGuide(browser.browser, server.url);
+    await press(opened.page, "End");
+    await press(opened.page, "Enter");
+    await ended(opened.page);
+    return opened;
+  }
+
+  async function showAfterEnd(page, frame) {
+    assert.ok(await page.evaluate((f) => window.lhaGuide.showAfterEnd(f), frame), "the hook took the frame");
+  }
+
+  // "A" at 1-based cells 10 to 12 of row 5 in yellow on blue, the middle one blinking (when
+  // it does) and the cursor hidden.
+  const blinkFrame = (middle) => ({
+    cells: [[9, 4, 0x41, yellowOnBlue], [10, 4, 0x41, middle], [11, 4, 0x41, yellowOnBlue]],
+    shape: [0x26, 7],
+  });
+
+  test("a blinking cell alternates between drawn and its background, its neighbours stay", async () => {
+    const { page, messages } = await endedByQuit();
+    await showAfterEnd(page, blinkFrame(yellowOnBlue | blink));
+    // Two phases in screenshots: the cell as its steady neighbour draws it, then background only.
+    const phases = new Set();
+    let neighbours = null;
+    for (let shot = 0; shot < 60 && phases.size < 2; ++shot) {
+      await screenshotPixels(page);
+      const [left, middle, right] = [await cellPixels(page, 10, 5), await cellPixels(page, 11, 5),
+                                     await cellPixels(page, 12, 5)];
+      neighbours ??= { left, right };
+      assert.deepEqual({ left, right }, neighbours, "the steady neighbours do not change");
+      assert.ok(left.flat().includes(yellow), "the neighbour shows its character");
+      if (middle.flat().every((p) => p === blue)) phases.add("background");
+      else if (JSON.stringify(middle) === JSON.stringify(left)) phases.add("drawn");
+      else assert.fail("the blinking cell is neither drawn like its neighbour nor blank");
+    }
+    assert.equal(phases.size, 2, "both phases seen");
+    // The period: the canvas sampled for two seconds; each phase lasts 229 ms on the adapter
+    // (16 frames at 70 Hz). Bounds are generous: a loaded machine delays timers.
+    const gaps = await page.evaluate(async () => {
+      const canvas = document.querySelector("#grid canvas");
+      const width = canvas.width / 80, height = canvas.height / 25;
+      const copy = new OffscreenCanvas(width, height).getContext("2d", { willReadFrequently: true });
+      const drawn = () => {
+        copy.drawImage(canvas, 10 * width, 4 * height, width, height, 0, 0, width, height);
+        // Any red: some yellow on the blue.
+        return copy.getImageData(0, 0, width, height).data.some((value, i) => i % 4 === 0 && value !== 0);
+      };
+      const changes = [];
+      let last = drawn();
+      const start = performance.now();
+      while (performance.now() - start < 2000) {
+        await new Promise((done) => setTimeout(done, 10));
+        if (drawn() !== last) {
+          last = !last;
+          changes.push(performance.now());
+        }
+      }
+      return changes.slice(1).map((at, i) => at - changes[i]);
+    });
+    assert.ok(gaps.length >= 3, `phases changed ${gaps.length + 1} times in two seconds`);
+    const median = gaps.sort((a, b) => a - b)[Math.floor(gaps.length / 2)];
+    assert.ok(median > 229 / 2 && median < 229 * 3, `a phase lasts ${median.toFixed(0)} ms, not about 229`);
+    assert.deepEqual(messages, []);
+    await page.close();
+  });
+
+  test("the blink timer stops when no cell blinks any more", async () => {
+    const { page, messages } = await endedByQuit();
+    // Counts the page's interval callbacks from here on.
+    await page.evaluate(() => {
+      const setIntervalOfPage = window.setInterval;
+      window.intervalCallbacks = 0;
+      window.setInterval = (callback, ...rest) => setIntervalOfPage(() => {
+        ++window.intervalCallbacks;
+        callback();
+      }, ...rest);
+    });
+    const callbacks = () => page.evaluate(() => window.intervalCallbacks);
+    await showAfterEnd(page, blinkFrame(yellowOnBlue | blink));
+    await page.waitForFunction(() => window.intervalCallbacks >= 2);
+    await showAfterEnd(page, blinkFrame(yellowOnBlue));
+    const session = await page.createCDPSession();
+    await session.send("Performance.enable");
+    await new Promise((done) => setTimeout(done, 300));
+    const counted = await callbacks();
+    const first = await busyTotals(session);
+    await new Promise((done) => setTimeout(done, 1000));
+    const second = await busyTotals(session);
+    assert.equal(await callbacks(), counted, "no blink timer ran");
+    assert.ok(second.script - first.script < scriptTolerance,
+              `script ran for ${((second.script - first.script) * 1000).toFixed(2)} ms`);
+    assert.ok(second.task - first.task < taskTolerance,
+              `tasks ran for ${((second.task - first.task) * 1000).toFixed(2)} ms`);
+    // And the cell the blink left is drawn, steady.
+    await screenshotPixels(page);
+    assert.deepEqual(await cellPixels(page, 11, 5), await cellPixels(page, 10, 5));
+    assert.deepEqual(messages, []);
+    await session.detach();
+    await page.close();
+  });
+
+  test("the cursor in its shape and the cell's foreground colour, or hidden", async () => {
+    const { page, messages } = await endedByQuit();
+    // A blank in yellow on blue at 1-based cell 20, 10, with the cursor on it in each BIOS
+    // shape: scan lines start to end of eight, bit 5 of the start hiding it.
+    for (const [name, shape, share] of [["an underline", [6, 7], 2 / 8], ["a block", [0, 7], 1],
+                                        ["hidden by bit 5", [0x26, 7], 0],
+                                        ["a block hidden by bit 5", [0x20, 7], 0],
+                                        ["hidden, start after end", [7, 2], 0]]) {
+      await showAfterEnd(page, { cells: [[19, 9, 0x20, yellowOnBlue]], cursor: [19, 9], shape });
+      // The cursor blinks as the adapter's does: held in its shown phase for the picture.
+      await page.evaluate(() => {
+        for (const animation of document.getAnimations()) {
+          animation.pause();
+          animation.currentTime = 0;
+        }
+      });
+      const { height } = await screenshotPixels(page);
+      const lines = (await cellPixels(page, 20, 10)).map((line) =>
+        line.every((p) => p === yellow) ? "cursor" : line.every((p) => p === blue) ? "blank" : "mixed");
+      const cursorLines = lines.filter((line) => line === "cursor").length;
+      assert.ok(!lines.includes("mixed"), `${name}: every pixel line all cursor or all background`);
+      assert.ok(Math.abs(cursorLines - share * height) <= 1, `${name}: ${cursorLines} of ${height} lines`);
+      assert.ok(lines.indexOf("cursor") === -1 || lines.slice(lines.indexOf("cursor")).every((l) => l === "cursor"),
+                `${name}: the cursor's lines reach the cell's bottom`);
+    }
+    assert.deepEqual(messages, []);
+    await page.close();
+  });
+
+  test("the hook shows nothing while the guide runs", async () => {
+    const { page } = await openGuide(browser.browser, server.url);
+    assert.equal(await page.evaluate(() => window.lhaGuide.showAfterEnd({ cells: [[0, 0, 0x41, 0x8E]] })), false);
+    await assertScreen(page, "title_screen");
+    await page.close();
+  });
 });
