@@ -19,7 +19,6 @@ namespace {
 
 using pc::Blinks;
 using pc::normalAttribute;
-constexpr pc::Cell defaultBlank{' ', normalAttribute};
 
 // A gap of up to this many correct cells may be re-written instead of jumped over.
 constexpr int longestGapToRewrite = 10;
