@@ -219,7 +219,12 @@ void NoteMouseReport(InputDecoder& decoder, unsigned code, bool release) {
 }
 
 // CSI < b ; x ; y M for a press or motion, m for a release.
-void FinishSgrMouse(std::string_view text, bool release, std::vector<InputEvent>& out) {
+void FinishSgrMouse(InputDecoder& decoder, std::string_view text, bool release,
+                    std::vector<InputEvent>& out) {
+    // The button is read on its own: even a report dropped below shows reports streaming in.
+    unsigned code = mouseNoButton;  // when the button cannot be read
+    std::from_chars(text.data(), text.data() + text.size(), code);
+    NoteMouseReport(decoder, code, release);
     const std::optional<Parameters> parameters = ParseParameters(text);
     if (!parameters || parameters->count != 3 || parameters->values[0] == missing) {
         return;
@@ -230,11 +235,13 @@ void FinishSgrMouse(std::string_view text, bool release, std::vector<InputEvent>
 
 // CSI M and three bytes: button + 32, column + 32, row + 32. Button code 3 is a release,
 // which does not say of which button.
-void FinishX10Mouse(const std::array<std::uint8_t, 3>& bytes, std::vector<InputEvent>& out) {
+void FinishX10Mouse(InputDecoder& decoder, std::vector<InputEvent>& out) {
+    const std::array<std::uint8_t, 3>& bytes = decoder.mouseBytes;
+    const unsigned code = bytes[0] - 32U;
+    NoteMouseReport(decoder, code, (code & mouseNoButton) == mouseNoButton);
     if (bytes[0] < 32) {
         return;
     }
-    const unsigned code = bytes[0] - 32U;
     const bool release = (code & ~mouseModifierBits) == 3;
     PushLeftButton(out, release ? code & ~3U : code, release, bytes[1] - 32, bytes[2] - 32);
 }
@@ -244,10 +251,11 @@ std::string_view Body(const InputDecoder& decoder) {
 }
 
 // CSI, its body (parameter and intermediate bytes), and the final byte.
-void FinishCsi(std::string_view body, char final, std::vector<InputEvent>& out) {
+void FinishCsi(InputDecoder& decoder, std::string_view body, char final,
+               std::vector<InputEvent>& out) {
     if (!body.empty() && body.front() == '<') {
         if (final == 'M' || final == 'm') {
-            FinishSgrMouse(body.substr(1), final == 'm', out);
+            FinishSgrMouse(decoder, body.substr(1), final == 'm', out);
         }
         return;
     }
@@ -325,8 +333,8 @@ bool RxvtShiftPending(const InputDecoder& decoder) {
            body.find_first_not_of("0123456789") == body.size() - 1;
 }
 
-void FinishRxvtShift(const InputDecoder& decoder, std::vector<InputEvent>& out) {
-    FinishCsi(Body(decoder).substr(0, decoder.bodyLength - 1U), '$', out);
+void FinishRxvtShift(InputDecoder& decoder, std::vector<InputEvent>& out) {
+    FinishCsi(decoder, Body(decoder).substr(0, decoder.bodyLength - 1U), '$', out);
 }
 
 void FinishSs3(const InputDecoder& decoder, char final, std::vector<InputEvent>& out) {
@@ -482,13 +490,7 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
                 decoder.state = State::x10Mouse;
                 decoder.mouseByteCount = 0;
             } else if (!decoder.bodyOverflow) {
-                const std::string_view body = Body(decoder);
-                if (!body.empty() && body.front() == '<' && (byte == 'M' || byte == 'm')) {
-                    unsigned code = mouseNoButton;  // when the button cannot be read
-                    std::from_chars(body.data() + 1, body.data() + body.size(), code);
-                    NoteMouseReport(decoder, code, byte == 'm');
-                }
-                FinishCsi(body, static_cast<char>(byte), out);
+                FinishCsi(decoder, Body(decoder), static_cast<char>(byte), out);
             }
             return true;
         case State::linuxFunction:
@@ -533,9 +535,7 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
             decoder.mouseBytes[decoder.mouseByteCount++] = byte;
             if (decoder.mouseByteCount == decoder.mouseBytes.size()) {
                 decoder.state = State::ground;
-                const unsigned code = decoder.mouseBytes[0] - 32U;
-                NoteMouseReport(decoder, code, (code & mouseNoButton) == mouseNoButton);
-                FinishX10Mouse(decoder.mouseBytes, out);
+                FinishX10Mouse(decoder, out);
             }
             return true;
         case State::utf8:
