@@ -166,10 +166,9 @@ constexpr std::array<std::string_view, 10> directColourFamilies = {
 // COLORTERM on but parse no 24-bit SGR, and the consoles and VT terminals have none.
 constexpr std::array<std::string_view, 8> neverDirectColourFamilies = {
     "screen", "dvtm", "linux", "vt", "ansi", "cons", "sun", "mach"};
-// Terminals that show the bright foregrounds as SGR 90-97 although their entries may say 8.
-constexpr std::array<std::string_view, 14> sixteenColourFamilies = {
-    "xterm", "kitty",   "alacritty", "foot", "wezterm", "vte",    "iterm",
-    "tmux",  "konsole", "gnome",     "rxvt", "putty",   "screen", "st"};
+// Terminals that show the bright foregrounds as SGR 90-97 although their entries may say 8:
+// these, and every one that shows 24-bit colour.
+constexpr std::array<std::string_view, 4> sixteenColourFamilies = {"rxvt", "putty", "screen", "st"};
 // Terminals without colours, when they have no entry.
 constexpr std::array<std::string_view, 1> monochromeFamilies = {"vt"};
 // Terminals that erase in the background colour, when they have no entry.
@@ -205,6 +204,7 @@ bool DirectColour(const TerminalEnvironment& environment) {
 
 bool SixteenColours(const TerminalEnvironment& environment) {
     return (environment.entry && environment.entry->colours >= 16) ||
+           InAnyFamily(environment.term, directColourFamilies) ||
            InAnyFamily(environment.term, sixteenColourFamilies);
 }
 
