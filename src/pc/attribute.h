@@ -15,6 +15,14 @@ constexpr Attribute MakeAttribute(std::uint8_t foreground, std::uint8_t backgrou
     return static_cast<Attribute>(background * 16 + foreground);
 }
 
+constexpr int ForegroundOf(Attribute attribute) {
+    return attribute & 0x0F;
+}
+
+constexpr int BackgroundOf(Attribute attribute) {
+    return (attribute >> 4) & 0x07;
+}
+
 constexpr bool Blinks(Attribute attribute) {
     return (attribute & blinkBit) != 0;
 }

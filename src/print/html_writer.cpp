@@ -1,5 +1,6 @@
 #include "print/html_writer.h"
 
+#include "pc/attribute.h"
 #include "pc/code_page_437.h"
 #include "print/colour_names.h"
 #include "print/markup_escape.h"
@@ -26,13 +27,13 @@ constexpr std::string_view head =
 
 void AppendSpanStart(std::uint8_t attribute, std::string& out) {
     out += "<span";
-    if (Blinks(attribute)) {
+    if (pc::Blinks(attribute)) {
         out += " class=\"blink\"";
     }
     out += " style=\"color:";
-    out += HexOf(ForegroundOf(attribute)).data();
+    out += HexOf(pc::ForegroundOf(attribute)).data();
     out += ";background:";
-    out += HexOf(BackgroundOf(attribute)).data();
+    out += HexOf(pc::BackgroundOf(attribute)).data();
     out += "\">";
 }
 

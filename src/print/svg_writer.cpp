@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "pc/attribute.h"
 #include "pc/code_page_437.h"
 #include "pc/glyph_shapes.h"
 #include "print/colour_names.h"
@@ -86,10 +87,10 @@ void AddBackgrounds(const Screen& screen, int top, Layers& layers) {
     for (int row = 0; row < screen.rows; ++row) {
         int column = 0;
         while (column < screen.columns) {
-            const int colour = BackgroundOf(screen.At(column, row).attribute);
+            const int colour = pc::BackgroundOf(screen.At(column, row).attribute);
             const int start = column;
             while (column < screen.columns &&
-                   BackgroundOf(screen.At(column, row).attribute) == colour) {
+                   pc::BackgroundOf(screen.At(column, row).attribute) == colour) {
                 ++column;
             }
             AppendRect(layers.backgrounds, static_cast<float>(start * svgCellWidth),
@@ -132,7 +133,7 @@ void AddTextRun(const Screen& screen, int row, int from, int to, int y, Layers& 
     out += "<text y=\"";
     AppendNumber(out, y + baseline);
     out += "\" fill=\"";
-    out += HexOf(ForegroundOf(screen.At(from, row).attribute)).data();
+    out += HexOf(pc::ForegroundOf(screen.At(from, row).attribute)).data();
     out += "\">";
     for (int column = from; column < to; ++column) {
         const std::uint8_t character = screen.At(column, row).character;
@@ -160,18 +161,18 @@ void AddForeground(const Screen& screen, int top, Layers& layers) {
                 continue;
             }
             if (DrawnAsGeometry(cell.character)) {
-                AddGeometry(cell.character, ForegroundOf(cell.attribute),
+                AddGeometry(cell.character, pc::ForegroundOf(cell.attribute),
                             static_cast<float>(column * svgCellWidth), static_cast<float>(y),
                             layers);
                 ++column;
                 continue;
             }
             // A run: font characters of one colour, blanks inside it kept, none at its end.
-            const int colour = ForegroundOf(cell.attribute);
+            const int colour = pc::ForegroundOf(cell.attribute);
             const int start = column;
             int end = column;
             while (column < screen.columns && !DrawnAsGeometry(screen.At(column, row).character) &&
-                   ForegroundOf(screen.At(column, row).attribute) == colour) {
+                   pc::ForegroundOf(screen.At(column, row).attribute) == colour) {
                 if (!Blank(screen.At(column, row).character)) {
                     end = column + 1;
                 }
