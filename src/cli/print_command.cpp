@@ -31,6 +31,15 @@ Format DefaultFormat(ColourWhen colour) {
     return StandardOutputIsTerminal() && !colourRefused ? Format::ansi : Format::text;
 }
 
+// A screen as lines of text, in colour for ansi.
+void AppendLines(const print::Screen& screen, Format format, std::string& out) {
+    if (format == Format::ansi) {
+        print::AppendAnsi(screen, out);
+    } else {
+        print::AppendText(screen, out);
+    }
+}
+
 // Pages one after another, for reading in a pager: each without its prompt row, a form feed
 // on a line of its own between them.
 std::string Pages(const std::vector<print::Screen>& screens, Format format) {
@@ -39,12 +48,7 @@ std::string Pages(const std::vector<print::Screen>& screens, Format format) {
         if (i > 0) {
             out += "\f\n";
         }
-        const print::Screen page = print::WithoutLastRow(screens[i]);
-        if (format == Format::ansi) {
-            print::AppendAnsi(page, out);
-        } else {
-            print::AppendText(page, out);
-        }
+        AppendLines(print::WithoutLastRow(screens[i]), format, out);
     }
     return out;
 }
@@ -65,11 +69,7 @@ std::string Render(const std::vector<print::Screen>& screens, bool allPages, For
             if (allPages) {
                 return Pages(screens, format);
             }
-            if (format == Format::ansi) {
-                print::AppendAnsi(screens.front(), out);
-            } else {
-                print::AppendText(screens.front(), out);
-            }
+            AppendLines(screens.front(), format, out);
             break;
     }
     return out;
