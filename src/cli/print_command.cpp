@@ -92,11 +92,12 @@ int PrintScreen(const Options& options) {
             case ScreenChoice::Kind::title:
                 screens.push_back(CaptureTitleScreen());
                 break;
-            case ScreenChoice::Kind::topic:
-                screens.push_back(
-                    CaptureTopicPage(topics[static_cast<std::size_t>(choice.topic - 1)]));
-                title += ": " + topics[static_cast<std::size_t>(choice.topic - 1)].title;
+            case ScreenChoice::Kind::topic: {
+                const Topic& topic = topics[static_cast<std::size_t>(choice.topic - 1)];
+                screens.push_back(CaptureTopicPage(topic));
+                title += ": " + topic.title;
                 break;
+            }
             case ScreenChoice::Kind::all:
             case ScreenChoice::Kind::none:
                 for (const Topic& topic : topics) {
