@@ -195,11 +195,6 @@ ItemIndex FindHotKey(Items items, process::KeyCode key) {
     return std::nullopt;
 }
 
-// Pressing on an item moves the bar there, the bar follows the pointer while the button
-// stays down, and the release chooses the item under the last cell seen pressed. An item's
-// range takes in the cell after it, the frame's right edge. A release whose press only an
-// earlier run saw (a key ended that run with the button down) does nothing: the cell last
-// seen pressed was in another menu.
 // Polls the left button, noting a press seen by this run.
 bool LeftButtonDown() {
     const bool down = process::MouseLeftButton();
@@ -207,6 +202,11 @@ bool LeftButtonDown() {
     return down;
 }
 
+// Pressing on an item moves the bar there, the bar follows the pointer while the button
+// stays down, and the release chooses the item under the last cell seen pressed. An item's
+// range takes in the cell after it, the frame's right edge. A release whose press only an
+// earlier run saw (a key ended that run with the button down) does nothing: the cell last
+// seen pressed was in another menu.
 void TrackMouse(Items items) {
     selector.buttonHeld = LeftButtonDown();
     if (!selector.pressSeen) {
