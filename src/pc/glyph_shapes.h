@@ -38,7 +38,7 @@ constexpr Stroke StrokeOf(char c) {
 }
 
 // Arms written up, down, left, right: 's' single, 'd' double, '.' none.
-constexpr GlyphShape Box(const char (&arms)[5]) {
+constexpr GlyphShape Box(const char* arms) {
     GlyphShape shape;
     shape.kind = GlyphKind::box;
     shape.arms = {StrokeOf(arms[0]), StrokeOf(arms[1]), StrokeOf(arms[2]), StrokeOf(arms[3])};
@@ -79,8 +79,7 @@ inline constexpr std::array<GlyphShape, 256> glyphShapes = [] {
         "d..s", "s..d", ".s.d", ".d.s", "ddss", "ssdd", "s.s.", ".s.s",  // D3-DA
     };
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
-        const char* a = boxes[i];
-        table[0xB3 + i] = Box({a[0], a[1], a[2], a[3], '\0'});
+        table[0xB3 + i] = Box(boxes[i]);
     }
     table[0xDB] = Block(0, 0, 8, 8);  // full block
     table[0xDC] = Block(0, 4, 8, 8);  // lower half
