@@ -59,8 +59,6 @@ void WaitForInput(WaitReason reason, int /*timeoutMilliseconds*/) {
     Deliver(step);
 }
 
-void DiscardInput() {}
-
 std::uint64_t ReadClock() {
     ++script.clockReads;
     if (script.onWait) {
@@ -96,7 +94,11 @@ Input MouseAt(int column, int row, bool leftDown) {
 void Start(const MachineSetup& setup) {
     ResetMachine(setup);
     script = Script{};
-    InstallHost(Host{&WaitForInput, &DiscardInput, &ReadClock, &EndProcess, &Interrupt});
+    // Steps still queued are input yet to come, not input held: nothing to discard.
+    InstallHost(Host{.waitForInput = &WaitForInput,
+                     .readClock = &ReadClock,
+                     .endProcess = &EndProcess,
+                     .interrupt = &Interrupt});
 }
 
 void AddStep(Step step) {
