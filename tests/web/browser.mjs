@@ -4,7 +4,7 @@
 import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync, statSync, accessSync, constants } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, extname, join, normalize, resolve } from "node:path";
+import { delimiter, extname, join, normalize, resolve, sep } from "node:path";
 import puppeteer from "puppeteer-core";
 
 const here = new URL(".", import.meta.url).pathname;
@@ -18,10 +18,18 @@ const contentTypes = {
 
 // Serves the folder as any static file server would.
 export function serveSite(directory = siteDirectory) {
+  const root = resolve(directory);
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = normalize(join(directory, path.endsWith("/") ? path + "index.html" : path));
-    if (!file.startsWith(directory)) {
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    } catch {
+      response.writeHead(400).end();  // a malformed escape: answered, not thrown in the server
+      return;
+    }
+    const file = normalize(join(root, path.endsWith("/") ? path + "index.html" : path));
+    // Only files inside the folder: not a sibling whose name merely starts with the folder's.
+    if (!file.startsWith(root + sep)) {
       response.writeHead(403).end();
       return;
     }
