@@ -119,6 +119,6 @@ export async function press(page, key, modifiers = []) {
   const before = await page.evaluate(() => window.lhaGuide.status.waits);
   for (const modifier of modifiers) await page.keyboard.down(modifier);
   await page.keyboard.press(key);
-  for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
+  for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
   await settled(page, before);
 }
