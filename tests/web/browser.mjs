@@ -88,8 +88,8 @@ export async function launchBrowser() {
   };
 }
 
-// A page of the guide, waiting in its first wait for input (or ended). Console messages and page errors
-// go to messages.
+// A page of the guide, waiting in its first wait for input (or ended). Console messages and
+// page errors go to messages.
 export async function openGuide(browser, url, { width = 1000, height = 700, query = "",
                                                  deviceScaleFactor = 1 } = {}) {
   const page = await browser.newPage();
