@@ -427,6 +427,14 @@ async function busyTotals(session) {
 const scriptTolerance = 0.002;
 const taskTolerance = 0.025;
 
+// Between two readings of busyTotals, no more script and task time than the measuring costs.
+function assertQuiet(first, second) {
+  assert.ok(second.script - first.script < scriptTolerance,
+            `script ran for ${((second.script - first.script) * 1000).toFixed(2)} ms`);
+  assert.ok(second.task - first.task < taskTolerance,
+            `tasks ran for ${((second.task - first.task) * 1000).toFixed(2)} ms`);
+}
+
 describe("idle", () => {
   for (const [where, keys, reason] of [["in the menu", [], "keyPoll"],
                                        ["at a page's prompt", ["g"], "keyRead"]]) {
@@ -442,10 +450,7 @@ describe("idle", () => {
       await new Promise((done) => setTimeout(done, 2000));
       const second = await busyTotals(session);
       assert.equal(await waitsNow(page), waits, "the guide did not wake");
-      assert.ok(second.script - first.script < scriptTolerance,
-                `script ran for ${((second.script - first.script) * 1000).toFixed(2)} ms`);
-      assert.ok(second.task - first.task < taskTolerance,
-                `tasks ran for ${((second.task - first.task) * 1000).toFixed(2)} ms`);
+      assertQuiet(first, second);
       assert.deepEqual(messages, []);
       await session.detach();
       await page.close();
@@ -550,10 +555,7 @@ describe("blink and the cursor's shapes", () => {
     await new Promise((done) => setTimeout(done, 1000));
     const second = await busyTotals(session);
     assert.equal(await callbacks(), counted, "no blink timer ran");
-    assert.ok(second.script - first.script < scriptTolerance,
-              `script ran for ${((second.script - first.script) * 1000).toFixed(2)} ms`);
-    assert.ok(second.task - first.task < taskTolerance,
-              `tasks ran for ${((second.task - first.task) * 1000).toFixed(2)} ms`);
+    assertQuiet(first, second);
     // And the cell the blink left is drawn, steady.
     await screenshotPixels(page);
     assert.deepEqual(await cellPixels(page, 11, 5), await cellPixels(page, 10, 5));
