@@ -15,6 +15,8 @@
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"];
   // Keys that still do what the browser does with them (reload, full screen, its tools).
   const browserKeys = new Set(["F5", "F11", "F12"]);
+  // Why the machine waits, numbered as the machine's pc::WaitReason numbers them.
+  const waitReasons = ["keyPoll", "keyRead", "clockRead"];
 
   const grid = document.getElementById("grid");
   const canvas = grid.querySelector("canvas");
@@ -276,8 +278,10 @@
 
   function wait(reason, timeout) {
     status.waits += 1;
-    status.waitReason = ["keyPoll", "keyRead", "clockRead"][reason];
-    if (status.firstFrameMilliseconds === null && reason !== 2) {
+    status.waitReason = waitReasons[reason];
+    // The first complete frame is the one shown at the first wait for input; a wait for the
+    // clock to move is still part of the program's work.
+    if (status.firstFrameMilliseconds === null && status.waitReason !== "clockRead") {
       status.firstFrameMilliseconds = performance.now();
     }
     return new Promise((resolve) => {
