@@ -321,7 +321,9 @@
   }
 
   function onKey(event) {
-    if (!guide || event.ctrlKey && !event.getModifierState("AltGraph") || event.metaKey) {
+    // AltGr, which some systems report as Ctrl and Alt together, types a character.
+    const altGraph = event.getModifierState("AltGraph");
+    if (!guide || (event.ctrlKey && !altGraph) || event.metaKey) {
       return;  // the browser's own shortcuts
     }
     const named = namedKeys.indexOf(event.key);
@@ -331,9 +333,11 @@
       typed = event.key.codePointAt(0);
       // Alt with a letter or digit is the key, whatever character the layout gives it.
       const match = event.altKey && /^(?:Key([A-Z])|Digit([0-9]))$/.exec(event.code);
-      if (match) typed = (match[1] ? (event.shiftKey ? match[1] : match[1].toLowerCase()) : match[2]).codePointAt(0);
+      if (match) {
+        const [, letter, digit] = match;
+        typed = (letter ? (event.shiftKey ? letter : letter.toLowerCase()) : digit).codePointAt(0);
+      }
     }
-    const altGraph = event.getModifierState("AltGraph");
     const taken = guide._LhaKey(typed, Math.max(named, 0), event.shiftKey ? 1 : 0,
                                 event.altKey && !altGraph ? 1 : 0);
     if (taken && !browserKeys.has(event.key)) event.preventDefault();
