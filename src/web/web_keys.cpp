@@ -35,9 +35,13 @@ std::optional<pc::Keystroke> Ascii(std::uint8_t c, bool alt) {
 std::optional<pc::Keystroke> KeystrokeFor(const BrowserKey& key) {
     const pc::KeyModifiers modifiers{key.shift, false, key.alt};
     const int named = static_cast<int>(key.named);
-    if (named >= static_cast<int>(NamedKey::up) && named <= static_cast<int>(NamedKey::del)) {
-        return Key(0,
-                   pc::ExtendedScan(*extendedKeys[static_cast<std::size_t>(named - 1)], modifiers));
+    constexpr int firstExtended = static_cast<int>(NamedKey::up);
+    constexpr int lastExtended = static_cast<int>(NamedKey::del);
+    static_assert(extendedKeys.size() ==
+                  static_cast<std::size_t>(lastExtended - firstExtended + 1));
+    if (named >= firstExtended && named <= lastExtended) {
+        const auto index = static_cast<std::size_t>(named - firstExtended);
+        return Key(0, pc::ExtendedScan(*extendedKeys[index], modifiers));
     }
     if (named >= static_cast<int>(NamedKey::f1) && named <= static_cast<int>(NamedKey::f12)) {
         const auto index = static_cast<std::size_t>(named - static_cast<int>(NamedKey::f1));
