@@ -72,7 +72,7 @@ console.log(`| all | ${sizes.raw.toLocaleString("en")} | ${sizes.compressed.toLo
 console.log("");
 console.log("| Measure | median | worst | Target |");
 console.log("| --- | ---: | ---: | --- |");
-console.log(`| transfer size, gzip-compressed | ${kilobytes(sizes.compressed)} | | < 150 KB |`);
+console.log(`| transfer size, gzip-compressed | ${kilobytes(sizes.compressed)} | | < ${sizeTarget / 1024} KB |`);
 console.log(`| navigation to the first complete frame (${runs} runs) | ${median(frames).toFixed(1)} ms | ` +
             `${Math.max(...frames).toFixed(1)} ms | < ${frameTarget} ms |`);
 const met = sizes.compressed < sizeTarget && median(frames) < frameTarget;
