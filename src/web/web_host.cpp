@@ -116,6 +116,8 @@ void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
     host.waiting = false;
 }
 
+// The page hands every key and pointer event to the machine as it comes: the host holds no
+// input of its own to drop.
 void DiscardInput() {}
 
 std::uint64_t TicksSinceStartDay() {
