@@ -61,6 +61,13 @@ async function cellCentre(page, column, row) {
   }, column, row);
 }
 
+// Waits until the guide waits for input for the reason given: "keyPoll" in the menu,
+// "keyRead" at a page's prompt.
+function waitingFor(page, reason) {
+  return page.waitForFunction((expected) => window.lhaGuide.status.waitReason === expected, {},
+                              reason);
+}
+
 async function waitsNow(page) {
   return page.evaluate(() => window.lhaGuide.status.waits);
 }
@@ -319,12 +326,12 @@ describe("mouse and touch", () => {
     let waits = await waitsNow(page);
     await page.mouse.click(item.x, item.y);
     await settled(page, waits);
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyRead");
+    await waitingFor(page, "keyRead");
     await assertScreen(page, "topic_3");
     waits = await waitsNow(page);
     await page.mouse.click(item.x, item.y);
     await settled(page, waits);
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyPoll");
+    await waitingFor(page, "keyPoll");
     await assertScreen(page, "title_screen");
     assert.deepEqual(messages, []);
     await page.close();
@@ -336,11 +343,11 @@ describe("mouse and touch", () => {
     const to = await cellCentre(page, 35, firstItemRow + 3);  // Option Switches
     await page.mouse.move(from.x, from.y);
     await page.mouse.down();
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyPoll");
+    await waitingFor(page, "keyPoll");
     await page.mouse.move(to.x, to.y, { steps: 4 });
-    await page.waitForFunction(async () => window.lhaGuide.status.waitReason === "keyPoll");
+    await waitingFor(page, "keyPoll");
     await page.mouse.up();
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyRead");
+    await waitingFor(page, "keyRead");
     await assertScreen(page, "topic_4");
     await page.close();
   });
@@ -348,13 +355,13 @@ describe("mouse and touch", () => {
   test("a tap chooses an item, and a tap on the page goes back", async () => {
     const { page, messages } = await openGuide(browser.browser, server.url);
     await page.setViewport({ width: 900, height: 600, hasTouch: true, isMobile: false });
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyPoll");
+    await waitingFor(page, "keyPoll");
     const item = await cellCentre(page, 35, firstItemRow + 6);  // Deleting files
     await page.touchscreen.tap(item.x, item.y);
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyRead");
+    await waitingFor(page, "keyRead");
     await assertScreen(page, "topic_7");
     await page.touchscreen.tap(item.x, item.y);
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyPoll");
+    await waitingFor(page, "keyPoll");
     await assertScreen(page, "title_screen");
     assert.deepEqual(messages, []);
     await page.close();
@@ -377,7 +384,7 @@ describe("the end of the program", () => {
     await screenshotPixels(page);
     assert.ok((await cellPixels(page, 1, 1)).flat().every((p) => p === 0x0000AA), "still drawn");
     await page.click("#ended button");
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyPoll");
+    await waitingFor(page, "keyPoll");
     assert.equal(await page.evaluate(() => document.getElementById("ended").hidden), true);
     await assertScreen(page, "title_screen");
     await press(page, "ArrowDown");  // and it takes keys again
@@ -396,7 +403,7 @@ describe("the end of the program", () => {
     assert.ok(screen.text.every((line) => line.trim() === ""), "a blank screen");
     assert.ok(screen.attributes.flat().every((a) => a === 0x07), "grey on black");
     await page.keyboard.press("Enter");
-    await page.waitForFunction(() => window.lhaGuide.status.waitReason === "keyPoll");
+    await waitingFor(page, "keyPoll");
     await assertScreen(page, "title_screen");
     assert.deepEqual(messages, []);
     await page.close();
