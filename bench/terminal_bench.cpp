@@ -50,10 +50,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The window of the pseudo-terminal: 80x25 for the main table, then a large one to show that
-// a frame costs the same in any window.
-unsigned short ptyColumns = 80;
-unsigned short ptyRows = 25;
 constexpr const char* termName = "xterm-256color";
 
 constexpr std::string_view frameEnd = "\x1b[?2026l";
@@ -84,6 +80,10 @@ struct Options {
     std::vector<std::string> wrapper;
     bool sixteenColours = true;
     bool trueColour = true;
+    // The window of the pseudo-terminal: 80x25 for the main table, then a large one to show
+    // that a frame costs the same in any window.
+    unsigned short columns = 80;
+    unsigned short rows = 25;
     unsigned short largeColumns = 1000;  // 0: no large-window runs
     unsigned short largeRows = 1000;
 };
@@ -193,7 +193,8 @@ struct Arrival {
 class Session {
   public:
     // Starts the command, its first word a path.
-    Session(std::vector<std::string> words, bool trueColour, bool answerDeviceAttributes)
+    Session(std::vector<std::string> words, const Options& options, bool trueColour,
+            bool answerDeviceAttributes)
         : answerDeviceAttributes_(answerDeviceAttributes) {
         std::vector<char*> argv;
         for (std::string& word : words) {
@@ -202,8 +203,8 @@ class Session {
         argv.push_back(nullptr);
 
         winsize size{};
-        size.ws_col = ptyColumns;
-        size.ws_row = ptyRows;
+        size.ws_col = options.columns;
+        size.ws_row = options.rows;
         started_ = Clock::now();
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ < 0) {
@@ -489,7 +490,7 @@ std::optional<RunResult> RunOnce(const Options& options, bool trueColour) {
     Captured captured;
     std::vector<std::string> command = options.wrapper;
     command.push_back(options.binary);
-    Session session(command, trueColour, options.answerDeviceAttributes);
+    Session session(command, options, trueColour, options.answerDeviceAttributes);
 
     const auto first = session.WaitFor(frameEnd, 0);
     if (!first) {
@@ -573,8 +574,8 @@ std::optional<RunResult> RunOnce(const Options& options, bool trueColour) {
 
 // The same start and exit for the empty program, so that the guide's figures can be read
 // against what this machine charges for any process.
-void RunFloor(Sample& s, bool trueColour) {
-    Session session({"/proc/self/exe", std::string(floorFlag)}, trueColour, true);
+void RunFloor(Sample& s, const Options& options, bool trueColour) {
+    Session session({"/proc/self/exe", std::string(floorFlag)}, options, trueColour, true);
     const auto frame = session.WaitFor(frameEnd, 0);
     if (!frame) {
         return;
@@ -610,7 +611,7 @@ Summary MeasureMode(const Options& options, bool trueColour) {
             continue;
         }
         if (options.wrapper.empty()) {
-            RunFloor(result->sample, trueColour);
+            RunFloor(result->sample, options, trueColour);
         }
         ++summary.runs;
         summary.exitedZero += result->exitedZero ? 1 : 0;
@@ -770,7 +771,7 @@ const char* Verdict(const Row& row, const std::optional<double>& median) {
 
 void PrintTable(const Options& options, const Summary& ansi, const Summary& trueColour) {
     std::printf("lha-guide in a %ux%u pty, TERM=%s, %d runs per mode, idle span %g s%s%s\n\n",
-                ptyColumns, ptyRows, termName, options.runs, options.idleSeconds,
+                options.columns, options.rows, termName, options.runs, options.idleSeconds,
                 options.answerDeviceAttributes ? "" : ", ESC [ c left unanswered",
                 options.wrapper.empty() ? "" : ", under a wrapper");
     std::printf("| %-42s | %9s | %9s | %9s | %9s | %-10s | %-6s |\n", "measure", "16c median",
@@ -945,11 +946,9 @@ int main(int argc, char** argv) {
     if (options.sixteenColours && options.largeColumns != 0 && !options.onlyEscape) {
         Options largeOptions = options;
         largeOptions.idleSeconds = 0;
-        ptyColumns = options.largeColumns;
-        ptyRows = options.largeRows;
+        largeOptions.columns = options.largeColumns;
+        largeOptions.rows = options.largeRows;
         large = MeasureMode(largeOptions, false);
-        ptyColumns = 80;
-        ptyRows = 25;
         PrintLargeWindow(options, ansi, large);
     }
 
