@@ -131,8 +131,8 @@ void Write(std::string_view bytes) {
     }
 }
 
-bool BigEnough() {
-    return host.size.columns >= guideColumns && host.size.rows >= guideRows;
+bool Fits(TerminalSize size) {
+    return size.columns >= guideColumns && size.rows >= guideRows;
 }
 
 void ShowSizeNotice() {
@@ -167,7 +167,7 @@ void LearnSize() {
     host.size = CurrentSize();
     ResizeModel(host.model, host.size.columns, host.size.rows);
     host.presented = false;
-    host.tooSmall = !BigEnough();
+    host.tooSmall = !Fits(host.size);
     if (host.tooSmall) {
         ShowSizeNotice();
     }
@@ -606,8 +606,8 @@ bool StartTerminalHost() {
     WriteWithin(secondaryDeviceAttributes, restoreMilliseconds);
     AskDeviceAttributes(restoreMilliseconds);
 
-    const TerminalSize found = QuerySize();
-    const bool fits = found.columns >= guideColumns && found.rows >= guideRows;
+    const TerminalSize found = CurrentSize();
+    const bool fits = Fits(found);
     pc::MachineSetup setup;
     setup.columns = fits ? std::min(found.columns, pc::maxColumns) : guideColumns;
     setup.rows = fits ? std::min(found.rows, pc::maxRows) : guideRows;
