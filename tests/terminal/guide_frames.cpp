@@ -3,19 +3,20 @@
 #include <string>
 
 #include "guide/guide_main.h"
+#include "guide/topic_pages.h"
 #include "pc/display.h"
 #include "pc/headless_host.h"
+#include "pc/key_codes.h"
 
 namespace guide_frames {
 
 void DrawGuide(const terminal::RenderOptions& options,
                const std::function<void(std::string_view frame)>& onFrame) {
     using namespace pc::headless;
-    constexpr std::uint8_t downScan = 0x50;
-    constexpr int menuEntries = 14;
+    constexpr int menuEntries = guide::topicCount + 1;  // and Quit
     Start({.mouseInstalled = false});
     for (int entry = 1; entry < menuEntries; ++entry) {
-        AddStep({ExtendedKey(downScan)});
+        AddStep({ExtendedKey(pc::keyDown.plain)});
     }
     AddStep({Key('d')});  // a page
     AddStep({Key(' ')});  // and back to the menu

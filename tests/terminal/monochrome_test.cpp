@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "guide/topic_pages.h"
 #include "pc/code_page_437.h"
 #include "pc/display.h"
 #include "terminal/guide_frames.h"
@@ -18,7 +19,7 @@ using terminal::ColourMode;
 
 constexpr int menuLeft = 28;  // the frame's left edge, 1-based
 constexpr int firstItemRow = 4;
-constexpr int menuEntries = 14;
+constexpr int menuEntries = guide::topicCount + 1;  // and Quit
 
 // The rule: a bright foreground is bold; a background other than black and blue is reverse
 // video; blink is blink; a blank in normal video shows none of them; no colour at all.
