@@ -378,14 +378,25 @@ void Suspend() {
     Resume();
 }
 
-void HandleSignals() {
-    const PendingSignals pending = TakePendingSignals();
+// A terminating signal ends the process, a stop suspends it (true: it was suspended and has
+// resumed); anything else is left to the caller.
+bool ActOnUrgentSignals(const PendingSignals& pending) {
     if (pending.terminate != 0) {
         EndBySignal(pending.terminate);
     }
     if (pending.suspend) {
         Suspend();
-    } else if (pending.resumed) {
+        return true;
+    }
+    return false;
+}
+
+void HandleSignals() {
+    const PendingSignals pending = TakePendingSignals();
+    if (ActOnUrgentSignals(pending)) {
+        return;
+    }
+    if (pending.resumed) {
         Resume();
     } else if (pending.resize) {
         // Only a size that changed is repainted for; a window manager may signal many times.
@@ -396,18 +407,10 @@ void HandleSignals() {
     }
 }
 
-// While a write waits: a terminating signal ends the process, a stop suspends it (true:
-// the write is to be abandoned); anything else waits for the loop.
+// While a write waits, only the signals that cannot wait (true: suspended and resumed, the
+// write is to be abandoned); anything else waits for the loop.
 bool HandleUrgentSignals() {
-    const PendingSignals pending = TakePendingSignals(true);
-    if (pending.terminate != 0) {
-        EndBySignal(pending.terminate);
-    }
-    if (pending.suspend) {
-        Suspend();
-        return true;
-    }
-    return false;
+    return ActOnUrgentSignals(TakePendingSignals(true));
 }
 
 // Esc at the size notice: no picture to leave on the screen, so it is cleared to the
