@@ -515,23 +515,24 @@ TEST_P(GuideJobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
 
     ASSERT_TRUE(session.Keys({"C-z"}));
     // The title screen cleared the first prompt: a prompt at the start of a row is a new one.
-    auto rowStarting = [](const Screen& screen, std::string_view text) {
+    // The first row that holds the text (only at its start, with atStart), or 0.
+    auto rowWith = [](const Screen& screen, std::string_view text, bool atStart) {
         for (int row = 1; row <= static_cast<int>(screen.rows.size()); ++row) {
-            if (screen.Row(row).find(text) != std::string::npos &&
-                (text != shellPrompt || screen.Row(row).starts_with(text))) {
+            const std::string line = screen.Row(row);
+            if (atStart ? line.starts_with(text) : line.find(text) != std::string::npos) {
                 return row;
             }
         }
         return 0;
     };
-    const auto stopped =
-        session.WaitFor([&](const Screen& screen) { return rowStarting(screen, shellPrompt) != 0; },
-                        "the shell prompt after Ctrl-Z");
+    const auto stopped = session.WaitFor(
+        [&](const Screen& screen) { return rowWith(screen, shellPrompt, true) != 0; },
+        "the shell prompt after Ctrl-Z");
     ASSERT_TRUE(stopped);
     // What the shell wrote went under the picture: the credit line (row 24) is above it.
-    const int creditRow = rowStarting(*stopped, "A free guide to LHA v2.13");
+    const int creditRow = rowWith(*stopped, "A free guide to LHA v2.13", false);
     EXPECT_NE(creditRow, 0) << stopped->Text();
-    EXPECT_LT(creditRow, rowStarting(*stopped, shellPrompt)) << stopped->Text();
+    EXPECT_LT(creditRow, rowWith(*stopped, shellPrompt, true)) << stopped->Text();
     EXPECT_EQ(MouseModes(session), noMouseModes);
     EXPECT_EQ(session.Display("#{cursor_flag}"), "1") << "cursor visible";
     ASSERT_TRUE(session.Type("stty -g > stopped"));
