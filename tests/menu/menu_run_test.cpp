@@ -237,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Mouse, MenuMouseTest, ::testing::ValuesIn(MouseCases())
                          CaseName<MouseCase>);
 
 // A run ended by a key while the button is down leaves it held; the next run follows the
-// button from there, and its release chooses the item under the cell last seen pressed.
+// button from there once it sees it still down, and its release chooses the item under the
+// cell that run last saw pressed.
 TEST(MenuRunTest, HeldButtonCarriesIntoTheNextRun) {
     pc::headless::Start({});
     pc::headless::AddStep({MouseAt(12, 7, true)});
