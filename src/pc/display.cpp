@@ -47,8 +47,7 @@ void ResetDisplay(int columns, int rows, std::uint8_t mode) {
 }
 
 Cell& CellAt(int column, int row) {
-    return display
-        .cells[static_cast<std::size_t>(row) * maxColumns + static_cast<std::size_t>(column)];
+    return display.cells[CellIndex(column, row)];
 }
 
 bool CursorVisible() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "pc/attribute.h"
@@ -36,6 +37,12 @@ struct Display {
     std::array<bool, maxRows> rowChanged{};  // since the host last looked
     std::array<Cell, maxColumns * maxRows> cells{};
 };
+
+// Where a cell (0-based) lies in Display::cells: row by row, maxColumns to a row whatever
+// size the display has.
+constexpr std::size_t CellIndex(int column, int row) {
+    return static_cast<std::size_t>(row) * maxColumns + static_cast<std::size_t>(column);
+}
 
 inline constexpr std::uint8_t cursorHiddenBit = 0x20;
 

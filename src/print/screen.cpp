@@ -9,8 +9,7 @@ Screen CaptureDisplay(const pc::Display& display) {
     screen.cells.reserve(static_cast<std::size_t>(screen.columns * screen.rows));
     for (int row = 0; row < screen.rows; ++row) {
         for (int column = 0; column < screen.columns; ++column) {
-            screen.cells.push_back(
-                display.cells[static_cast<std::size_t>(row * pc::maxColumns + column)]);
+            screen.cells.push_back(display.cells[pc::CellIndex(column, row)]);
         }
     }
     return screen;
