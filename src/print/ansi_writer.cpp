@@ -1,20 +1,16 @@
 #include "print/ansi_writer.h"
 
-#include <optional>
-
 #include "pc/code_page_437.h"
-#include "terminal/renderer.h"
+#include "terminal/sgr.h"
 
 namespace print {
 
 void AppendAnsi(const Screen& screen, std::string& out) {
-    const terminal::RenderOptions options{};
     for (int row = 0; row < screen.rows; ++row) {
-        std::optional<std::uint8_t> pen;
+        terminal::Pen pen;  // not known: the row's first cell sets its colours from a reset
         for (int column = 0; column < screen.columns; ++column) {
             const pc::Cell& cell = screen.At(column, row);
-            terminal::AppendPenChange(pen, cell.attribute, options, out);
-            pen = cell.attribute;
+            terminal::AppendSgr(out, pen, cell.attribute, terminal::ColourMode::ansi16);
             out += pc::codePage437Utf8[cell.character].View();
         }
         out += "\x1b[0m\n";
