@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -11,21 +12,22 @@ namespace {
 
 enum class Argument { none, required, optional };
 
+enum class OptionId { print, format, colour, list, help, version };
+
 struct OptionForm {
+    OptionId id;
     char shortName;  // '\0': none
     std::string_view longName;
     Argument argument;
 };
 
-enum OptionIndex { printOption, formatOption, colourOption, listOption, helpOption, versionOption };
-
 constexpr std::array<OptionForm, 6> optionTable = {{
-    {'p', "print", Argument::required},
-    {'\0', "format", Argument::required},
-    {'\0', "color", Argument::optional},
-    {'l', "list", Argument::none},
-    {'h', "help", Argument::none},
-    {'V', "version", Argument::none},
+    {OptionId::print, 'p', "print", Argument::required},
+    {OptionId::format, '\0', "format", Argument::required},
+    {OptionId::colour, '\0', "color", Argument::optional},
+    {OptionId::list, 'l', "list", Argument::none},
+    {OptionId::help, 'h', "help", Argument::none},
+    {OptionId::version, 'V', "version", Argument::none},
 }};
 
 // The words an option's value may be, and what each means.
@@ -75,14 +77,14 @@ struct Reading {
     bool done = false;  // --help or --version: the rest is not read
 };
 
-void Apply(Reading& reading, int index, std::optional<std::string_view> value) {
+void Apply(Reading& reading, OptionId option, std::optional<std::string_view> value) {
     Options& options = reading.options;
-    switch (index) {
-        case printOption:
+    switch (option) {
+        case OptionId::print:
             options.action = Action::print;
             options.screen = std::string(*value);
             break;
-        case formatOption:
+        case OptionId::format:
             reading.formatGiven = true;
             if (const auto format = Lookup(formatNames, *value)) {
                 options.format = *format;
@@ -90,7 +92,7 @@ void Apply(Reading& reading, int index, std::optional<std::string_view> value) {
                 reading.error = "invalid format " + Quoted(*value) + " (text, ansi, html or svg)";
             }
             break;
-        case colourOption:
+        case OptionId::colour:
             reading.colourGiven = true;
             if (!value) {
                 options.colour = ColourWhen::always;
@@ -101,18 +103,16 @@ void Apply(Reading& reading, int index, std::optional<std::string_view> value) {
                     "invalid argument " + Quoted(*value) + " for '--color' (auto, always or never)";
             }
             break;
-        case listOption:
+        case OptionId::list:
             reading.listGiven = true;
             break;
-        case helpOption:
+        case OptionId::help:
             options.action = Action::help;
             reading.done = true;
             break;
-        case versionOption:
+        case OptionId::version:
             options.action = Action::version;
             reading.done = true;
-            break;
-        default:
             break;
     }
 }
@@ -122,8 +122,7 @@ void ReadLong(Reading& reading, std::span<const std::string_view> arguments, std
     const std::string_view word = arguments[at].substr(2);
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
-    for (std::size_t index = 0; index < optionTable.size(); ++index) {
-        const OptionForm& option = optionTable[index];
+    for (const OptionForm& option : optionTable) {
         if (option.longName != name) {
             continue;
         }
@@ -141,7 +140,7 @@ void ReadLong(Reading& reading, std::span<const std::string_view> arguments, std
             }
             value = arguments[++at];
         }
-        Apply(reading, static_cast<int>(index), value);
+        Apply(reading, option.id, value);
         return;
     }
     reading.error = "unrecognized option " + Quoted(arguments[at].substr(0, 2 + name.size()));
@@ -151,16 +150,13 @@ void ReadLong(Reading& reading, std::span<const std::string_view> arguments, std
 void ReadShort(Reading& reading, std::span<const std::string_view> arguments, std::size_t& at) {
     const std::string_view cluster = arguments[at];
     for (std::size_t i = 1; i < cluster.size() && !reading.error && !reading.done; ++i) {
-        std::size_t index = 0;
-        while (index < optionTable.size() && optionTable[index].shortName != cluster[i]) {
-            ++index;
-        }
-        if (index == optionTable.size()) {
+        const auto option = std::ranges::find(optionTable, cluster[i], &OptionForm::shortName);
+        if (option == optionTable.end()) {
             reading.error = "invalid option -- " + Quoted(cluster.substr(i, 1));
             return;
         }
-        if (optionTable[index].argument == Argument::none) {
-            Apply(reading, static_cast<int>(index), std::nullopt);
+        if (option->argument == Argument::none) {
+            Apply(reading, option->id, std::nullopt);
             continue;
         }
         // The only short option with a value takes the rest of the cluster, or the next word.
@@ -172,7 +168,7 @@ void ReadShort(Reading& reading, std::span<const std::string_view> arguments, st
             }
             value = arguments[++at];
         }
-        Apply(reading, static_cast<int>(index), value);
+        Apply(reading, option->id, value);
         return;
     }
 }
