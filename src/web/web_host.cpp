@@ -116,10 +116,6 @@ void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
     host.waiting = false;
 }
 
-// The page hands every key and pointer event to the machine as it comes: the host holds no
-// input of its own to drop.
-void DiscardInput() {}
-
 std::uint64_t TicksSinceStartDay() {
     const double elapsed = PageLocalMilliseconds() - host.startMidnight;
     if (elapsed <= 0) {
@@ -182,7 +178,12 @@ void StartWebHost() {
     const double now = PageLocalMilliseconds();
     host.startMidnight = std::floor(now / millisecondsPerDay) * millisecondsPerDay;
     host.lastTicks = ~std::uint64_t{0};
-    pc::InstallHost({&WaitForInput, &DiscardInput, &ReadClock, &EndProcess, &Interrupt});
+    // The page hands every key and pointer event to the machine as it comes: the host holds no
+    // input of its own to discard.
+    pc::InstallHost({.waitForInput = &WaitForInput,
+                     .readClock = &ReadClock,
+                     .endProcess = &EndProcess,
+                     .interrupt = &Interrupt});
 }
 
 }  // namespace web
