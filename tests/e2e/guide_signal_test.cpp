@@ -22,6 +22,7 @@
 
 #include "e2e/tmux_session.h"
 #include "gtest/gtest.h"
+#include "named_cases.h"
 
 namespace {
 
@@ -260,9 +261,8 @@ struct BlockedCase {
     int resizesFirst;  // SIGWINCH sent just before it, at the size the window has
 };
 
-void PrintTo(const BlockedCase& c, std::ostream* out) {
-    *out << c.name;
-}
+using test_support::CaseName;
+using test_support::PrintTo;
 
 class GuideBlockedOutput : public testing::TestWithParam<BlockedCase> {};
 
@@ -309,6 +309,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, GuideBlockedOutput,
                                          BlockedCase{"HUP", SIGHUP, 0},
                                          BlockedCase{"SEGV", SIGSEGV, 0},
                                          BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName<BlockedCase>);
 
 }  // namespace

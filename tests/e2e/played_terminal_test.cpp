@@ -23,6 +23,7 @@
 
 #include "e2e/tmux_session.h"
 #include "gtest/gtest.h"
+#include "named_cases.h"
 
 namespace {
 
@@ -196,9 +197,8 @@ struct ExitCase {
     std::optional<milliseconds> answerDelay;
 };
 
-void PrintTo(const ExitCase& row, std::ostream* out) {
-    *out << row.name;
-}
+using test_support::CaseName;
+using test_support::PrintTo;
 
 class GuideExitAnswers : public ::testing::TestWithParam<ExitCase> {};
 
@@ -237,11 +237,11 @@ TEST_P(GuideExitAnswers, EscEndsAtOnceWhereNoAnswerComesAndLeaksNothingWhereOneD
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, GuideExitAnswers,
-    ::testing::Values(ExitCase{"NeverAnswers", std::nullopt},
-                      ExitCase{"AnswersAfter300Milliseconds", milliseconds(300)}),
-    [](const ::testing::TestParamInfo<ExitCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terminals, GuideExitAnswers,
+                         ::testing::Values(ExitCase{"NeverAnswers", std::nullopt},
+                                           ExitCase{"AnswersAfter300Milliseconds",
+                                                    milliseconds(300)}),
+                         CaseName<ExitCase>);
 
 char ProcessState(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "named_cases.h"
 #include "pc/code_page_437.h"
 #include "pc/display.h"
 
@@ -243,9 +244,8 @@ struct TerminalSetup {
     int rows;
 };
 
-void PrintTo(const TerminalSetup& setup, std::ostream* out) {
-    *out << setup.name;
-}
+using test_support::CaseName;
+using test_support::PrintTo;
 
 class RendererMatchesTerminal : public ::testing::TestWithParam<TerminalSetup> {};
 
@@ -396,9 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalSetup{"Ansi8NoEraseLarger", ColourMode::ansi8, false, 100, 31},
         TerminalSetup{"MonochromeEraseSameSize", ColourMode::monochrome, true, 80, 25},
         TerminalSetup{"MonochromeNoEraseSmaller", ColourMode::monochrome, false, 61, 20}),
-    [](const ::testing::TestParamInfo<TerminalSetup>& setup) {
-        return std::string(setup.param.name);
-    });
+    CaseName<TerminalSetup>);
 
 // ---- Direct checks ----
 
