@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "named_cases.h"
 #include "pc/control_bytes.h"
 
 namespace {
@@ -231,6 +232,9 @@ struct ClampCase {
     int y;
 };
 
+using test_support::CaseName;
+using test_support::PrintTo;
+
 class MouseClamp : public testing::TestWithParam<ClampCase> {};
 
 // A reported cell beyond the screen is clamped before it becomes pixels: 8222 columns would
@@ -254,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"WrapsToQuitIn16Bits", "\033[<0;8222;8209m", 79 * 8, 24 * 8},
                     ClampCase{"Saturated", "\033[<32;99999999;99999999M", 79 * 8, 24 * 8},
                     ClampCase{"BeyondOnOneSideOnly", "\033[<0;81;3M", 79 * 8, 2 * 8}),
-    [](const auto& test) { return std::string(test.param.name); });
+    CaseName<ClampCase>);
 
 TEST(InputDecoder, DiscardDropsTheIncompleteSequence) {
     InputDecoder decoder;

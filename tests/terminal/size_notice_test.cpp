@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "named_cases.h"
+
 namespace {
 
 struct NoticeCase {
@@ -18,6 +20,8 @@ struct NoticeCase {
 void PrintTo(const NoticeCase& c, std::ostream* out) {
     *out << c.columns << "x" << c.rows;
 }
+
+using test_support::CaseName;
 
 class SizeNotice : public testing::TestWithParam<NoticeCase> {};
 
@@ -53,6 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
             "TooFewRowsForTheLongWording", 20, 4, {"Needs 80x25, is", "20x4.", "Esc leaves."}},
         NoticeCase{"Tiny", 9, 3, {"Needs", "80x25", "Esc quits"}},
         NoticeCase{"OneRow", 12, 1, {"80x25"}}, NoticeCase{"NarrowerThanAnyWord", 3, 1, {"80x"}}),
-    [](const auto& test) { return std::string(test.param.name); });
+    CaseName<NoticeCase>);
 
 }  // namespace
