@@ -1,10 +1,12 @@
 #include "print/svg_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "pc/attribute.h"
