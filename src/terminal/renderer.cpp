@@ -549,10 +549,4 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
     model.cursorVisible = cursorVisible;
 }
 
-void AppendPenChange(std::optional<std::uint8_t> from, std::uint8_t to,
-                     const RenderOptions& options, std::string& out) {
-    Pen pen{from.has_value(), from.value_or(normalAttribute)};
-    AppendSgr(out, pen, to, options.colours);
-}
-
 }  // namespace terminal

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,10 +59,5 @@ void ResizeModel(TerminalModel& model, int columns, int rows);
 // the bell once if the display asked for it, and clears the display's rowChanged flags.
 void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions& options,
                  std::string& out);
-
-// Appends the SGR sequence that takes the terminal's pen from one attribute (none: not known)
-// to another, the one frames use; nothing when it is already there.
-void AppendPenChange(std::optional<std::uint8_t> from, std::uint8_t to,
-                     const RenderOptions& options, std::string& out);
 
 }  // namespace terminal
