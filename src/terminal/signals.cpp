@@ -51,12 +51,16 @@ bool Catchable(int signal) {
     return (signal >= 1 && signal < 32) || (signal >= SIGRTMIN && signal <= SIGRTMAX);
 }
 
-void NoteSignal(int signal) {
-    const int saved = errno;
-    pendingFlags[signal] = 1;
+void Wake() {
     const unsigned char byte = 0;
     // When the pipe is full the loop is woken already; the flag holds the signal.
     [[maybe_unused]] const ssize_t ignored = write(wakeWrite, &byte, 1);
+}
+
+void NoteSignal(int signal) {
+    const int saved = errno;
+    pendingFlags[signal] = 1;
+    Wake();
     errno = saved;
 }
 
@@ -190,6 +194,15 @@ PendingSignals TakePendingSignals(bool urgentOnly) {
         }
     }
     return pending;
+}
+
+void WakeIfSignalsPending() {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (pendingFlags[signal] != 0) {
+            Wake();
+            return;
+        }
+    }
 }
 
 void DieOf(int signal) {

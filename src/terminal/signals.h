@@ -39,6 +39,10 @@ int SignalWakeDescriptor();
 // or stopping signal is taken; resizes and continues stay pending for the next full call.
 PendingSignals TakePendingSignals(bool urgentOnly = false);
 
+// Makes the wake descriptor readable again if a signal is still pending: an urgent-only take
+// empties it but leaves the rest, which the next wait must not sleep through.
+void WakeIfSignalsPending();
+
 // Dies of the signal with its default action, as if no handler had been installed.
 [[noreturn]] void DieOf(int signal);
 

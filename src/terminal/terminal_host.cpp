@@ -120,7 +120,9 @@ void Write(std::string_view bytes) {
             TerminalGone();
         }
         if (bytes.empty()) {
-            host.outputStalled = false;
+            if (std::exchange(host.outputStalled, false)) {
+                WakeIfSignalsPending();  // what the wait below left for the loop
+            }
             return;
         }
         host.outputStalled = true;

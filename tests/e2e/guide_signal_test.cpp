@@ -266,6 +266,19 @@ using test_support::PrintTo;
 
 class GuideBlockedOutput : public testing::TestWithParam<BlockedCase> {};
 
+// Resizes the window back and forth, the guide repainting after each, until it has written
+// far more than the pseudo-terminal holds; none of it is read.
+void FillTheTerminal(const RunningGuide& guide) {
+    for (int i = 0; i < 300; ++i) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(i % 2 == 0 ? 100 : 80);
+        size.ws_row = 25;
+        ioctl(guide.master, TIOCSWINSZ, &size);
+        usleep(1000);
+    }
+    usleep(200000);
+}
+
 // The terminal stops reading while the guide has a lot to write (it repaints after every
 // resize): a signal still ends it promptly, with the terminal handed back, even after more
 // resize signals than a signal pipe would hold.
@@ -276,15 +289,7 @@ TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     ASSERT_TRUE(ReadUntil(
         guide, [&] { return MenuShown(guide); }, e2e::deadline))
         << "no menu";
-    // Far more than the pseudo-terminal holds, never read.
-    for (int i = 0; i < 300; ++i) {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(i % 2 == 0 ? 100 : 80);
-        size.ws_row = 25;
-        ioctl(guide.master, TIOCSWINSZ, &size);
-        usleep(1000);
-    }
-    usleep(200000);
+    FillTheTerminal(guide);
     for (int i = 0; i < GetParam().resizesFirst; ++i) {
         kill(guide.pid, SIGWINCH);
     }
@@ -310,5 +315,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, GuideBlockedOutput,
                                          BlockedCase{"SEGV", SIGSEGV, 0},
                                          BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000}),
                          CaseName<BlockedCase>);
+
+// A resize that comes while a write waits for a terminal that stopped reading is not lost:
+// once the terminal reads again, the guide paints for the size the window has now, with no
+// key to wake it.
+TEST(GuideResize, OneThatComesWhileAWriteWaitsIsPaintedForOnceTheTerminalReads) {
+    RunningGuide guide;
+    Start(guide);
+    ASSERT_TRUE(ReadUntil(
+        guide, [&] { return MenuShown(guide); }, e2e::deadline))
+        << "no menu";
+    FillTheTerminal(guide);
+    winsize small{};
+    small.ws_col = 40;
+    small.ws_row = 20;
+    ASSERT_EQ(ioctl(guide.master, TIOCSWINSZ, &small), 0);
+    usleep(200000);
+    EXPECT_TRUE(ReadUntil(
+        guide, [&] { return guide.output.find("This one is 40x20") != std::string::npos; },
+        e2e::deadline))
+        << "no notice for the size the window has";
+}
 
 }  // namespace
