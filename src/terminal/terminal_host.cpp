@@ -138,7 +138,11 @@ bool Fits(TerminalSize size) {
 }
 
 void ShowSizeNotice() {
-    std::string notice = "\x1b[?2026h\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    std::string notice = "\x1b[?2026h\x1b[0m";
+    if (host.options.cursorVisibility) {
+        notice += "\x1b[?25l";  // only where the terminal's entry can hide it, as in frames
+    }
+    notice += "\x1b[H\x1b[2J";
     if (host.mouseReporting) {
         notice += mouseOff;
         host.mouseReporting = false;

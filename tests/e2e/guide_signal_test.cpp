@@ -48,7 +48,7 @@ struct RunningGuide {
     }
 };
 
-void Start(RunningGuide& guide) {
+void Start(RunningGuide& guide, const char* term = "xterm-256color") {
     int slave = -1;
     winsize size{};
     size.ws_col = 80;
@@ -69,7 +69,7 @@ void Start(RunningGuide& guide) {
         }
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        setenv("TERM", "xterm-256color", 1);
+        setenv("TERM", term, 1);
         unsetenv("COLORTERM");
         execl(guideProgram, guideProgram, static_cast<char*>(nullptr));
         _exit(127);
@@ -251,6 +251,26 @@ TEST(GuideResize, OnlyAChangedSizeIsRepainted) {
         guide, [&] { return guide.output.find("\x1b[?2026l") != std::string::npos; },
         e2e::deadline))
         << "no repaint for a new size";
+}
+
+// A terminal whose entry cannot hide the cursor (vt100) is never asked to: not by the
+// frames, nor by the notice that the window is too small.
+TEST(GuideResize, ATerminalThatCannotHideTheCursorIsNeverAskedTo) {
+    RunningGuide guide;
+    Start(guide, "vt100");
+    ASSERT_TRUE(ReadUntil(
+        guide, [&] { return guide.output.find("\x1b[?2026l") != std::string::npos; },
+        e2e::deadline))
+        << "no frame";
+    winsize small{};
+    small.ws_col = 40;
+    small.ws_row = 20;
+    ASSERT_EQ(ioctl(guide.master, TIOCSWINSZ, &small), 0);
+    EXPECT_TRUE(ReadUntil(
+        guide, [&] { return guide.output.find("This one is 40x20") != std::string::npos; },
+        e2e::deadline))
+        << "no notice";
+    EXPECT_EQ(guide.output.find("\x1b[?25l"), std::string::npos) << "the cursor hidden";
 }
 
 // ---- A terminal that stops reading ----
