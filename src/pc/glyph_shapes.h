@@ -104,4 +104,10 @@ struct BoxRects {
 // centre, and double lines make an inner and an outer corner.
 BoxRects BoxGeometry(BoxArms arms, float width, float height, float thickness, float gap);
 
+// The filled part of a block character in a cell of the given size.
+constexpr Rect BlockGeometry(const GlyphShape& block, float width, float height) {
+    return {width * block.left / 8, height * block.top / 8, width * block.right / 8,
+            height * block.bottom / 8};
+}
+
 }  // namespace pc

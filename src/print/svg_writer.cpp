@@ -115,8 +115,8 @@ void AddGeometry(std::uint8_t character, int colour, float x, float y, Layers& l
     }
     std::string& path = layers.geometryByColour[colour];
     if (shape.kind == pc::GlyphKind::block) {
-        AppendRectPath(path, x + shape.left * width / 8, y + shape.top * height / 8,
-                       x + shape.right * width / 8, y + shape.bottom * height / 8);
+        const pc::Rect r = pc::BlockGeometry(shape, width, height);
+        AppendRectPath(path, x + r.x0, y + r.y0, x + r.x1, y + r.y1);
         return;
     }
     const pc::BoxRects box =

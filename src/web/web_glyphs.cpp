@@ -59,10 +59,11 @@ EMSCRIPTEN_KEEPALIVE int LhaGlyphRects(int character, float width, float height)
     switch (shape.kind) {
         case pc::GlyphKind::font:
             break;
-        case pc::GlyphKind::block:
-            add(width * shape.left / 8, height * shape.top / 8, width * shape.right / 8,
-                height * shape.bottom / 8);
+        case pc::GlyphKind::block: {
+            const pc::Rect r = pc::BlockGeometry(shape, width, height);
+            add(r.x0, r.y0, r.x1, r.y1);
             break;
+        }
         case pc::GlyphKind::box: {
             const float dot = dotHeight < dotWidth ? dotHeight : dotWidth;
             const pc::BoxRects rects = pc::BoxGeometry(shape.arms, width, height, dot, dot);
