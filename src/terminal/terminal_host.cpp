@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/clock_pacing.h"
 #include "pc/control_bytes.h"
 #include "pc/display.h"
 #include "pc/host.h"
@@ -93,8 +94,7 @@ struct TerminalHost {
     Clock::time_point lastMouseReport;
     std::uint32_t mouseReportsSeen = 0;
     std::int64_t startDay = 0;
-    std::uint64_t lastTicks = 0;
-    int sameTickReadings = 0;
+    pc::ClockReadings clockReadings;
     std::string frame;
     std::vector<InputEvent> events;
     // The display's cursor as last presented; with no row changed since, an idle poll has
@@ -533,18 +533,9 @@ std::uint64_t TicksSinceStartDay() {
 
 std::uint64_t ReadClock() {
     host.clockReadSincePoll = true;
-    std::uint64_t total = TicksSinceStartDay();
-    // A program reading the clock again and again waits for it to move: sleep until the
-    // next tick instead of spinning, taking input meanwhile.
-    if (total == host.lastTicks && ++host.sameTickReadings >= 2) {
-        WaitForInput(pc::WaitReason::clockRead, MillisecondsPerTick());
-        total = TicksSinceStartDay();
-    }
-    if (total != host.lastTicks) {
-        host.sameTickReadings = 0;
-    }
-    host.lastTicks = total;
-    return total;
+    return pc::PacedClockRead(host.clockReadings, &TicksSinceStartDay, [] {
+        WaitForInput(pc::WaitReason::clockRead, pc::millisecondsPerTick);
+    });
 }
 
 // Ctrl-C that reached the machine as a character (the terminal's interrupt character is
@@ -624,7 +615,7 @@ bool StartTerminalHost() {
     pc::ResetMachine(setup);
 
     host.startDay = LocalTimeOfDay().day;
-    host.lastTicks = ~std::uint64_t{0};
+    host.clockReadings = {};
     LearnSize();
     pc::InstallHost({&WaitForInput, &DiscardInput, &ReadClock, &EndProcess, &Interrupt});
     return true;

@@ -28,8 +28,4 @@ TimeOfDay LocalTimeOfDay() {
             std::min<std::uint64_t>(static_cast<std::uint64_t>(ticks), pc::ticksPerDay - 1)};
 }
 
-int MillisecondsPerTick() {
-    return static_cast<int>(1000 * secondsPerDay / pc::ticksPerDay) + 1;
-}
-
 }  // namespace terminal

@@ -13,7 +13,4 @@ struct TimeOfDay {
 
 TimeOfDay LocalTimeOfDay();
 
-// How long one tick lasts, rounded up.
-int MillisecondsPerTick();
-
 }  // namespace terminal

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pc/clock.h"
+#include "pc/clock_pacing.h"
 #include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/host.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr int guideColumns = 80;
 constexpr int guideRows = 25;
 constexpr double millisecondsPerDay = 86'400'000.0;
-// One tick of the PC clock, rounded up: how long a program reading the clock again and
-// again sleeps before it reads it again.
-constexpr int millisecondsPerTick =
-    static_cast<int>(millisecondsPerDay / static_cast<double>(pc::ticksPerDay)) + 1;
 constexpr pc::Keystroke spaceBar{' ', pc::scanCodes[' ']};
 
 struct WebHost {
@@ -33,8 +30,7 @@ struct WebHost {
     bool ended = false;  // the program has ended and its display stays as it left it
     pc::WaitReason reason = pc::WaitReason::keyPoll;
     double startMidnight = 0;  // the local midnight before the host started, in ms
-    std::uint64_t lastTicks = 0;
-    int sameTickReadings = 0;
+    pc::ClockReadings clockReadings;
 };
 
 WebHost host;
@@ -126,16 +122,9 @@ std::uint64_t TicksSinceStartDay() {
 }
 
 std::uint64_t ReadClock() {
-    std::uint64_t total = TicksSinceStartDay();
-    if (total == host.lastTicks && ++host.sameTickReadings >= 2) {
-        WaitForInput(pc::WaitReason::clockRead, millisecondsPerTick);
-        total = TicksSinceStartDay();
-    }
-    if (total != host.lastTicks) {
-        host.sameTickReadings = 0;
-    }
-    host.lastTicks = total;
-    return total;
+    return pc::PacedClockRead(host.clockReadings, &TicksSinceStartDay, [] {
+        WaitForInput(pc::WaitReason::clockRead, pc::millisecondsPerTick);
+    });
 }
 
 [[noreturn]] void Finish(int exitCode) {
@@ -177,7 +166,6 @@ void StartWebHost() {
     host = WebHost{};
     const double now = PageLocalMilliseconds();
     host.startMidnight = std::floor(now / millisecondsPerDay) * millisecondsPerDay;
-    host.lastTicks = ~std::uint64_t{0};
     // The page hands every key and pointer event to the machine as it comes: the host holds no
     // input of its own to discard.
     pc::InstallHost({.waitForInput = &WaitForInput,

@@ -1,0 +1,56 @@
+#include "pc/clock_pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// The host's clock as a script: each reading takes the next value; a sleep moves the clock
+// on to the next tick, as a real one would have.
+struct ScriptedClock {
+    std::vector<std::uint64_t> ticks;
+    std::size_t next = 0;
+    int sleeps = 0;
+};
+
+ScriptedClock clock;
+
+std::uint64_t ReadTicks() {
+    return clock.ticks[clock.next++];
+}
+
+void SleepOneTick() {
+    ++clock.sleeps;
+}
+
+TEST(ClockPacing, TheThirdReadingOfOneTickSleepsUntilTheNext) {
+    clock = {{5, 5, 5, 6}};
+    pc::ClockReadings readings;
+    EXPECT_EQ(pc::PacedClockRead(readings, &ReadTicks, &SleepOneTick), 5u);
+    EXPECT_EQ(pc::PacedClockRead(readings, &ReadTicks, &SleepOneTick), 5u);
+    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_EQ(pc::PacedClockRead(readings, &ReadTicks, &SleepOneTick), 6u);
+    EXPECT_EQ(clock.sleeps, 1);
+}
+
+TEST(ClockPacing, AClockThatMovesIsNeverSleptOn) {
+    clock = {{1, 2, 2, 3, 3, 4, 100}};
+    pc::ClockReadings readings;
+    for (std::size_t i = 0; i < clock.ticks.size(); ++i) {
+        pc::PacedClockRead(readings, &ReadTicks, &SleepOneTick);
+    }
+    EXPECT_EQ(clock.sleeps, 0);
+}
+
+TEST(ClockPacing, AFreshRecordTakesTheFirstReadingAsNew) {
+    // Tick 0, just after midnight, is a reading like any other.
+    clock = {{0, 0}};
+    pc::ClockReadings readings;
+    pc::PacedClockRead(readings, &ReadTicks, &SleepOneTick);
+    pc::PacedClockRead(readings, &ReadTicks, &SleepOneTick);
+    EXPECT_EQ(clock.sleeps, 0);
+}
+
+}  // namespace
