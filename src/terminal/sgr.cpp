@@ -34,17 +34,13 @@ constexpr int defaultColour = -1;
 constexpr std::uint8_t brightBit = 0x08;
 constexpr std::uint8_t reverseAttribute = 0x70;
 
-int BackgroundColour(std::uint8_t attribute) {
-    return (attribute >> 4) & 0x07;
-}
-
 bool Bright(std::uint8_t attribute) {
     return (attribute & brightBit) != 0;
 }
 
 // Black (0) and blue (1) are the dark backgrounds of the screens.
 bool ShowsReversed(std::uint8_t attribute) {
-    return BackgroundColour(attribute) > 1;
+    return pc::BackgroundOf(attribute) > 1;
 }
 
 // What the terminal is asked to show for an attribute: colours as the mode sends them.
@@ -69,8 +65,8 @@ Rendition RenditionOf(std::uint8_t attribute, ColourMode mode) {
     if (UsesDefaultColours(attribute)) {
         return rendition;
     }
-    rendition.foreground = mode == ColourMode::ansi8 ? attribute & 0x07 : attribute & 0x0F;
-    rendition.background = BackgroundColour(attribute);
+    rendition.foreground = pc::ForegroundOf(attribute) & (mode == ColourMode::ansi8 ? 0x07 : 0x0F);
+    rendition.background = pc::BackgroundOf(attribute);
     rendition.intense = mode != ColourMode::trueColour && Bright(attribute);
     return rendition;
 }
