@@ -109,10 +109,14 @@ bool ReadUntil(RunningGuide& guide, Until until, std::chrono::milliseconds limit
     return true;
 }
 
+// At least one frame has been written to its end.
+bool FrameWritten(const RunningGuide& guide) {
+    return guide.output.find("\x1b[?2026l") != std::string::npos;
+}
+
 // The menu is up: the first frame is complete and mouse reporting is on.
 bool MenuShown(const RunningGuide& guide) {
-    return guide.output.find("\x1b[?1006h") != std::string::npos &&
-           guide.output.rfind("\x1b[?2026l") != std::string::npos;
+    return guide.output.find("\x1b[?1006h") != std::string::npos && FrameWritten(guide);
 }
 
 // Waits for the guide to die or stop, reading its output meanwhile.
@@ -248,8 +252,7 @@ TEST(GuideResize, OnlyAChangedSizeIsRepainted) {
     size.ws_row = 30;
     ASSERT_EQ(ioctl(guide.master, TIOCSWINSZ, &size), 0);
     EXPECT_TRUE(ReadUntil(
-        guide, [&] { return guide.output.find("\x1b[?2026l") != std::string::npos; },
-        e2e::deadline))
+        guide, [&] { return FrameWritten(guide); }, e2e::deadline))
         << "no repaint for a new size";
 }
 
@@ -259,8 +262,7 @@ TEST(GuideResize, ATerminalThatCannotHideTheCursorIsNeverAskedTo) {
     RunningGuide guide;
     Start(guide, "vt100");
     ASSERT_TRUE(ReadUntil(
-        guide, [&] { return guide.output.find("\x1b[?2026l") != std::string::npos; },
-        e2e::deadline))
+        guide, [&] { return FrameWritten(guide); }, e2e::deadline))
         << "no frame";
     winsize small{};
     small.ws_col = 40;
