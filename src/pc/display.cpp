@@ -44,6 +44,7 @@ void ResetDisplay(int columns, int rows, std::uint8_t mode) {
     display.bellRang = false;
     display.cells.fill(Cell{});
     display.rowChanged.fill(true);
+    display.cursorTaken = false;
 }
 
 Cell& CellAt(int column, int row) {

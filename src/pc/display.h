@@ -34,7 +34,11 @@ struct Display {
     std::uint8_t cursorStart = 6;  // scan lines; bit 5 of the start line hides the cursor
     std::uint8_t cursorEnd = 7;
     bool bellRang = false;
-    std::array<bool, maxRows> rowChanged{};  // since the host last looked
+    std::array<bool, maxRows> rowChanged{};  // since the host last took the changes
+    // The cursor (column, row, start, end) when the host last took the changes; none after
+    // a reset, so that the first look finds the cursor changed.
+    bool cursorTaken = false;
+    std::array<std::uint8_t, 4> cursorAsTaken{};
     std::array<Cell, maxColumns * maxRows> cells{};
 };
 
