@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages the build needs (with --web, --package or --tests, also what
 # the browser build, the Debian package or the whole test suite uses), only when one is
-# missing. Runs apt-get through sudo unless already root; never asks questions. Without root
-# and without sudo it says in one line what to install, and fails.
+# missing. Runs apt-get through sudo unless already root; never asks questions. It says in one
+# line what it installs and shows apt's output only when apt fails, then the end of it. Without
+# root and without sudo it says in one line what to install and the command that installs it,
+# which works on a fresh machine too, and fails.
 set -eu
 
 # The optimised guide.
@@ -12,8 +14,8 @@ if [ "${1:-}" = "--web" ]; then
     packages="$packages emscripten nodejs python3"
 fi
 if [ "${1:-}" = "--package" ]; then
-    # dpkg-shlibdeps works out the package's Depends.
-    packages="$packages dpkg-dev"
+    # dpkg-shlibdeps works out the package's Depends, from the files that file finds executable.
+    packages="$packages dpkg-dev file"
 fi
 if [ "${1:-}" = "--tests" ]; then
     # Unit tests, the renderer checked by libvterm, the real binary in tmux.
@@ -23,9 +25,13 @@ if [ "${1:-}" = "--tests" ]; then
     # Printed pictures rasterised by a real SVG renderer.
     packages="$packages librsvg2-bin"
     # The man page, the shell completion and the Debian package.
-    packages="$packages groff-base man-db mandoc bash-completion dpkg-dev lintian"
+    packages="$packages groff-base man-db mandoc bash-completion dpkg-dev file lintian"
     # The web build, and the browser that tests it.
     packages="$packages emscripten nodejs chromium"
+    # npm installs the browser tests' driver: Debian's nodejs comes without it.
+    packages="$packages npm"
+    # The sources checked against the repository's .clang-tidy.
+    packages="$packages clang-tidy"
 fi
 
 missing=""
@@ -36,16 +42,38 @@ for package in $packages; do
 done
 [ -z "$missing" ] && exit 0
 
+# A package that an installed one provides is there too (NodeSource's nodejs provides npm).
+provided=" $(dpkg-query -W -f='${Status},${Provides}\n' 2>/dev/null |
+    grep "^install ok installed," | cut -d, -f2- | tr ',' '\n' |
+    sed 's/(.*)//; s/:any//' | tr -d ' ' | tr '\n' ' ') " || provided=" "
+wanted=$missing
+missing=""
+for package in $wanted; do
+    case "$provided" in
+        *" $package "*) ;;
+        *) missing="$missing $package" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
 elif command -v sudo >/dev/null 2>&1; then
     as_root="sudo"
 else
-    echo "Missing Debian packages:$missing (as root, run: apt-get install$missing)" >&2
+    echo "Missing Debian packages:$missing (as root, run:" \
+        "apt-get update && apt-get install --no-install-recommends$missing)" >&2
     exit 1
 fi
-echo "Installing:$missing"
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+echo "Installing Debian packages:$missing"
+log=$(mktemp)
 # shellcheck disable=SC2086
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing \
-    </dev/null
+if ! { $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+       $as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+           --no-install-recommends $missing; } </dev/null >"$log" 2>&1; then
+    echo "apt-get failed; the end of what it said:" >&2
+    tail -n 30 "$log" >&2
+    rm -f "$log"
+    exit 1
+fi
+rm -f "$log"

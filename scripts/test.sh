@@ -1,15 +1,39 @@
 #!/bin/sh
 # Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs every
-# test: unit tests, the renderer against libvterm, the real binary in tmux, and the web
-# build in headless Chromium.
+# test, one a core: unit tests, the renderer against libvterm, the real binary in tmux, the
+# web build in headless Chromium, the install and the package; beside them clang-tidy checks
+# src/ (scripts/lint.sh). Nothing may be skipped here: a test that lacks a part it needs
+# fails, and so does the run if ctest skipped any test. Set-up output is shown only when a
+# step fails.
 set -eu
 cd "$(dirname "$0")/.."
+
 scripts/install-dependencies.sh --tests
-# The browser tests' driver, exactly as package-lock.json pins it.
-npm ci --no-audit --no-fund --loglevel=error </dev/null
-cmake --preset web >/dev/null
+# The browser tests' driver, exactly as package-lock.json pins it: again only when the lock
+# file is newer than what npm last installed.
+if [ -z "$(find node_modules/.package-lock.json -newer package-lock.json 2>/dev/null)" ]; then
+    scripts/quietly.sh npm ci --no-audit --no-fund --loglevel=error
+fi
+scripts/quietly.sh cmake --preset web
 cmake --build --preset web
 # Every suite, whatever an earlier configuration chose.
-cmake --preset test -U LHA_TEST_SUITES >/dev/null
+scripts/quietly.sh cmake --preset test -U LHA_TEST_SUITES
 cmake --build --preset test
-ctest --preset test
+
+# clang-tidy, on the cores the tests leave idle, at a lower priority than the tests.
+nice -n 10 scripts/lint.sh build/test >build/test/lint.log 2>&1 &
+lint=$!
+trap 'kill "$lint" 2>/dev/null || true' EXIT
+status=0
+LHA_NO_SKIP=1 ctest --preset test --parallel "$(nproc)" --output-log build/test/ctest.log ||
+    status=$?
+if grep -q '^[[:space:]]*[0-9]* - .* (Skipped)$' build/test/ctest.log; then
+    echo "scripts/test.sh runs every test, and ctest skipped some (above)" >&2
+    status=1
+fi
+if ! wait "$lint"; then
+    cat build/test/lint.log >&2
+    status=1
+fi
+trap - EXIT
+exit "$status"

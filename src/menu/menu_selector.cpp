@@ -95,7 +95,7 @@ void DrawBar(Items items, std::uint16_t i) {
 }
 
 void DrawItems(Items items, std::uint16_t group) {
-    for (std::uint16_t i = 0; i < items.size(); ++i) {
+    for (std::uint16_t i = 0; i < static_cast<std::uint16_t>(items.size()); ++i) {
         if (items[i].group == 0 || items[i].group == group) {
             DrawItem(items, i);
         }
@@ -127,7 +127,7 @@ ItemIndex FindNearest(Items items, Direction direction) {
     while (true) {
         ItemIndex best;
         int bestDistance = 0;
-        for (std::uint16_t i = 0; i < items.size(); ++i) {
+        for (std::uint16_t i = 0; i < static_cast<std::uint16_t>(items.size()); ++i) {
             const MenuItem& item = items[i];
             const int itemAlong = vertical ? item.row : item.column;
             const int itemAcross = vertical ? item.column : item.row;
@@ -214,7 +214,7 @@ void TrackMouse(Items items) {
     }
     const int column = process::mouseInput.clickColumn;
     const int row = process::mouseInput.clickRow;
-    for (std::uint16_t i = 0; i < items.size(); ++i) {
+    for (std::uint16_t i = 0; i < static_cast<std::uint16_t>(items.size()); ++i) {
         const MenuItem& item = items[i];
         if (item.row == row && item.column <= column && column <= item.column + item.width) {
             MoveHighlight(items, i);

@@ -6,7 +6,8 @@ Screen CaptureDisplay(const pc::Display& display) {
     Screen screen;
     screen.columns = display.columns;
     screen.rows = display.rows;
-    screen.cells.reserve(static_cast<std::size_t>(screen.columns * screen.rows));
+    screen.cells.reserve(static_cast<std::size_t>(screen.columns) *
+                         static_cast<std::size_t>(screen.rows));
     for (int row = 0; row < screen.rows; ++row) {
         for (int column = 0; column < screen.columns; ++column) {
             screen.cells.push_back(display.cells[pc::CellIndex(column, row)]);
@@ -18,7 +19,8 @@ Screen CaptureDisplay(const pc::Display& display) {
 Screen WithoutLastRow(Screen screen) {
     if (screen.rows > 0) {
         --screen.rows;
-        screen.cells.resize(static_cast<std::size_t>(screen.columns * screen.rows));
+        screen.cells.resize(static_cast<std::size_t>(screen.columns) *
+                            static_cast<std::size_t>(screen.rows));
     }
     return screen;
 }

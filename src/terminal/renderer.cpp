@@ -179,7 +179,8 @@ class Painter {
 
   private:
     std::size_t Index(int column, int row) const {
-        return static_cast<std::size_t>(row * columns_ + column);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column);
     }
     const pc::Cell& Target(int column, int row) const { return target_[Index(column, row)]; }
     pc::Cell& Shown(int column, int row) { return shown_[Index(column, row)]; }
@@ -432,7 +433,7 @@ void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions
     static_assert(std::has_unique_object_representations_v<pc::Cell>);
     const std::size_t rowBytes = static_cast<std::size_t>(pictureColumns) * sizeof(pc::Cell);
     for (int row = 0; row < pictureRows; ++row) {
-        const auto first = static_cast<std::size_t>(row * pictureColumns);
+        const auto first = static_cast<std::size_t>(row) * static_cast<std::size_t>(pictureColumns);
         const auto source =
             display.cells.begin() + static_cast<std::ptrdiff_t>(row) * pc::maxColumns;
         const auto kept = model.displayed.begin() + static_cast<std::ptrdiff_t>(first);

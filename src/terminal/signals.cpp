@@ -21,7 +21,7 @@ std::string_view crashBytes;
 volatile std::sig_atomic_t pendingFlags[NSIG];
 
 // A stack of its own for the crash handler, so that it can run after a stack overflow.
-alignas(16) std::array<char, 64 * 1024> crashStack;
+alignas(16) std::array<char, std::size_t{64} * 1024> crashStack;
 
 // The signals that cannot wait for the loop: a fault comes back as soon as the handler
 // returns, and an abort or a trap is raised by the process itself at a point it cannot

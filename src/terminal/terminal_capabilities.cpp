@@ -95,7 +95,8 @@ bool HasDirectColourFlag(const EntryReader& entry, std::size_t offset, std::size
         return false;
     }
     // Split the table from its end: the names, last first.
-    const auto names = static_cast<std::size_t>(*booleans + *numbers + *strings);
+    const auto names = static_cast<std::size_t>(*booleans) + static_cast<std::size_t>(*numbers) +
+                       static_cast<std::size_t>(*strings);
     std::array<std::string_view, 512> found{};
     if (names > found.size()) {
         return false;
@@ -262,7 +263,8 @@ std::optional<TerminfoEntry> ParseTerminfo(std::string_view data) {
     if (end > entry.Size()) {
         return std::nullopt;
     }
-    auto hasString = [&](std::size_t index) {
+    // Copied, not captured: Debian 12's clang-tidy (clang 14) cannot capture structured bindings.
+    auto hasString = [&, strings = strings, tableBytes = tableBytes](std::size_t index) {
         if (index >= static_cast<std::size_t>(strings)) {
             return false;
         }

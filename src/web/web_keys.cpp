@@ -37,8 +37,8 @@ std::optional<pc::Keystroke> KeystrokeFor(const BrowserKey& key) {
     const int named = static_cast<int>(key.named);
     constexpr int firstExtended = static_cast<int>(NamedKey::up);
     constexpr int lastExtended = static_cast<int>(NamedKey::del);
-    static_assert(extendedKeys.size() ==
-                  static_cast<std::size_t>(lastExtended - firstExtended + 1));
+    static_assert(extendedKeys.size() == static_cast<std::size_t>(lastExtended) -
+                                             static_cast<std::size_t>(firstExtended) + 1);
     if (named >= firstExtended && named <= lastExtended) {
         const auto index = static_cast<std::size_t>(named - firstExtended);
         return Key(0, pc::ExtendedScan(*extendedKeys[index], modifiers));

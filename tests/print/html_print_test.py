@@ -144,9 +144,18 @@ class HtmlInABrowser(unittest.TestCase):
                        "--user-data-dir=" + os.path.join(directory, "profile"),
                        "--window-size=1000,700", "--screenshot=" + png_path,
                        "file://" + html_path]
+            # Chromium keeps its sandbox wherever it can make one: not as root, which it
+            # refuses, nor where it says the sandbox cannot start (no unprivileged user
+            # namespaces and no setuid helper: a chroot, a container's default settings).
             if os.getuid() == 0:
-                command.insert(1, "--no-sandbox")  # Chromium refuses root otherwise
-            subprocess.run(command, capture_output=True, timeout=120, check=True)
+                command.insert(1, "--no-sandbox")
+            shown = subprocess.run(command, capture_output=True, timeout=120)
+            if shown.returncode != 0 and b"No usable sandbox" in shown.stderr:
+                print("Chromium cannot make its sandbox on this machine: running it with"
+                      " --no-sandbox", flush=True)
+                command.insert(1, "--no-sandbox")
+                shown = subprocess.run(command, capture_output=True, timeout=120)
+            self.assertEqual(shown.returncode, 0, shown.stderr.decode(errors="replace"))
             with open(png_path, "rb") as file:
                 return png.decode(file.read())
 

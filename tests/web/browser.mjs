@@ -1,6 +1,7 @@
 // Opens the web build in the installed Chromium, headless: a static server of its own on a
 // free port of 127.0.0.1, a fresh profile, and every console message and page error kept so
 // that a test can require that there were none.
+import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync, statSync, accessSync, constants } from "node:fs";
 import { tmpdir } from "node:os";
@@ -71,14 +72,39 @@ export function findChromium() {
   throw new Error("no Chromium found: install chromium or set CHROMIUM to its path");
 }
 
+// Chromium keeps its sandbox wherever it can make one. Root gets --no-sandbox, which Chromium
+// otherwise refuses; so does a machine where the sandbox cannot start (no unprivileged user
+// namespaces and no setuid helper: a chroot, a container's default settings), found when a
+// launch fails and Chromium itself says so, and said in one line.
+let withoutSandbox = process.getuid?.() === 0;
+
+function sandboxCannotStart(executablePath, args) {
+  const profile = mkdtempSync(join(tmpdir(), "lha-guide-chromium-"));
+  const probe = spawnSync(executablePath,
+                          [...args, `--user-data-dir=${profile}`, "--dump-dom", "about:blank"],
+                          { encoding: "utf8", timeout: 60_000, stdio: ["ignore", "ignore", "pipe"] });
+  rmSync(profile, { recursive: true, force: true });
+  return /No usable sandbox/.test(probe.stderr ?? "");
+}
+
 export async function launchBrowser() {
   const profile = mkdtempSync(join(tmpdir(), "lha-guide-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                `--user-data-dir=${profile}`];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
-  const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true,
-                                           pipe: true });
+                "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+  const executablePath = findChromium();
+  const launch = () => puppeteer.launch({
+    executablePath, headless: true, pipe: true,
+    args: [...args, `--user-data-dir=${profile}`, ...(withoutSandbox ? ["--no-sandbox"] : [])],
+  });
+  let browser;
+  try {
+    browser = await launch();
+  } catch (error) {
+    if (withoutSandbox || !sandboxCannotStart(executablePath, args)) throw error;
+    console.log("Chromium cannot make its sandbox on this machine: running it with --no-sandbox");
+    withoutSandbox = true;
+    browser = await launch();
+  }
   return {
     browser,
     close: async () => {
