@@ -9,21 +9,23 @@ set -eu
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh --tests
-# The browser tests' driver, exactly as package-lock.json pins it: again only when the lock
-# file is newer than what npm last installed.
+# The browser tests' driver, exactly as package-lock.json pins it, installed while the builds
+# run: again only when the lock file is newer than what npm last installed.
+npm=""
 if [ -z "$(find node_modules/.package-lock.json -newer package-lock.json 2>/dev/null)" ]; then
-    scripts/quietly.sh npm ci --no-audit --no-fund --loglevel=error
+    scripts/quietly.sh npm ci --no-audit --no-fund --loglevel=error &
+    npm=$!
 fi
 scripts/quietly.sh cmake --preset web
 cmake --build --preset web
 # Every suite, whatever an earlier configuration chose.
 scripts/quietly.sh cmake --preset test -U LHA_TEST_SUITES
 cmake --build --preset test
+[ -z "$npm" ] || wait "$npm"
 
 # clang-tidy, on the cores the tests leave idle, at a lower priority than the tests.
 nice -n 10 scripts/lint.sh build/test >build/test/lint.log 2>&1 &
 lint=$!
-trap 'kill "$lint" 2>/dev/null || true' EXIT
 status=0
 LHA_NO_SKIP=1 ctest --preset test --parallel "$(nproc)" --output-log build/test/ctest.log ||
     status=$?
@@ -35,5 +37,4 @@ if ! wait "$lint"; then
     cat build/test/lint.log >&2
     status=1
 fi
-trap - EXIT
 exit "$status"
