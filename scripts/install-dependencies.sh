@@ -62,7 +62,7 @@ elif command -v sudo >/dev/null 2>&1; then
     as_root="sudo"
 else
     echo "Missing Debian packages:$missing (as root, run:" \
-        "apt-get update && apt-get install --no-install-recommends$missing)" >&2
+        "apt-get update && apt-get install -y --no-install-recommends$missing)" >&2
     exit 1
 fi
 echo "Installing Debian packages:$missing"
