@@ -69,8 +69,8 @@ echo "Installing Debian packages:$missing"
 log=$(mktemp)
 # shellcheck disable=SC2086
 if ! { $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-       $as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-           --no-install-recommends $missing; } </dev/null >"$log" 2>&1; then
+       $as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+           install -y -qq --no-install-recommends $missing; } </dev/null >"$log" 2>&1; then
     echo "apt-get failed; the end of what it said:" >&2
     tail -n 30 "$log" >&2
     rm -f "$log"

@@ -61,8 +61,8 @@ class InstallDependencies(unittest.TestCase):
         lines = done.stderr.splitlines()
         self.assertEqual(len(lines), 1, done.stderr)
         # The package lists of a fresh machine are empty: the command updates them first.
-        self.assertIn("apt-get update && apt-get install -y --no-install-recommends g++ ninja-build",
-                      lines[0])
+        self.assertIn("apt-get update && "
+                      "apt-get install -y --no-install-recommends g++ ninja-build", lines[0])
         self.assertNotIn("sudo", done.stderr)
 
     def test_without_root_uses_sudo(self):

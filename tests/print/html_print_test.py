@@ -146,7 +146,7 @@ class HtmlInABrowser(unittest.TestCase):
                        "file://" + html_path]
             # Chromium keeps its sandbox wherever it can make one: not as root, which it
             # refuses, nor where it says the sandbox cannot start (no unprivileged user
-            # namespaces and no setuid helper: a chroot, a container's default settings).
+            # namespaces and no setuid sandbox: a chroot, a container's default settings).
             if os.getuid() == 0:
                 command.insert(1, "--no-sandbox")
             shown = subprocess.run(command, capture_output=True, timeout=120)

@@ -74,7 +74,7 @@ export function findChromium() {
 
 // Chromium keeps its sandbox wherever it can make one. Root gets --no-sandbox, which Chromium
 // otherwise refuses; so does a machine where the sandbox cannot start (no unprivileged user
-// namespaces and no setuid helper: a chroot, a container's default settings), found when a
+// namespaces and no setuid sandbox: a chroot, a container's default settings), found when a
 // launch fails and Chromium itself says so, and said in one line.
 let withoutSandbox = process.getuid?.() === 0;
 
