@@ -429,7 +429,8 @@ Picture TakePicture(const pc::Display& display, const pc::DisplayChanges& change
         if (known && !changes.rows[static_cast<std::size_t>(row)]) {
             continue;
         }
-        const auto first = static_cast<std::size_t>(row * picture.columns);
+        const std::size_t first =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.columns);
         const auto source =
             display.cells.begin() + static_cast<std::ptrdiff_t>(row) * pc::maxColumns;
         int glyphs = 0;
