@@ -82,7 +82,8 @@ function sandboxCannotStart(executablePath, args) {
   const profile = mkdtempSync(join(tmpdir(), "lha-guide-chromium-"));
   const probe = spawnSync(executablePath,
                           [...args, `--user-data-dir=${profile}`, "--dump-dom", "about:blank"],
-                          { encoding: "utf8", timeout: 60_000, stdio: ["ignore", "ignore", "pipe"] });
+                          { encoding: "utf8", timeout: 60_000,
+                            stdio: ["ignore", "ignore", "pipe"] });
   rmSync(profile, { recursive: true, force: true });
   return /No usable sandbox/.test(probe.stderr ?? "");
 }
