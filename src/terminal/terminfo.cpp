@@ -1,13 +1,16 @@
 #include "terminal/terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace terminal {
 
@@ -117,21 +120,62 @@ bool HasDirectColourFlag(const EntryReader& entry, std::size_t offset, std::size
     return false;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The entry file's bytes, read only from a regular file: a FIFO would block the open and a
+// link to a terminal would read the user's typing, so the file is opened without blocking
+// and anything else is passed over.
+std::optional<std::string> ReadEntryFile(const std::string& path) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (file < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(file);
         return std::nullopt;
     }
     std::string data(maximumEntryBytes, '\0');
     std::size_t length = 0;
-    ssize_t count = 0;
-    while (length < data.size() &&
-           (count = read(file, data.data() + length, data.size() - length)) > 0) {
+    while (length < data.size()) {
+        const ssize_t count = read(file, data.data() + length, data.size() - length);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
         length += static_cast<std::size_t>(count);
     }
     close(file);
     data.resize(length);
     return data;
+}
+
+// The directories searched, in order, as ncurses searches them.
+std::vector<std::string> SearchDirectories() {
+    std::string list;
+    if (const char* terminfo = std::getenv("TERMINFO")) {
+        list += std::string(terminfo) + ":";
+    }
+    if (const char* home = std::getenv("HOME")) {
+        list += std::string(home) + "/.terminfo:";
+    }
+    if (const char* dirs = std::getenv("TERMINFO_DIRS")) {
+        list += std::string(dirs) + ":";
+    }
+    list += "/etc/terminfo:/lib/terminfo:/usr/share/terminfo";
+    std::vector<std::string> directories;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        if (end > start) {
+            directories.push_back(list.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return directories;
 }
 
 }  // namespace
@@ -187,33 +231,16 @@ std::optional<TerminfoEntry> FindTerminfo(std::string_view term) {
     if (term.empty() || term.front() == '.' || term.find('/') != std::string_view::npos) {
         return std::nullopt;
     }
-    const char* home = std::getenv("HOME");
-    const char* terminfo = std::getenv("TERMINFO");
-    std::string directories;
-    if (terminfo != nullptr) {
-        directories += std::string(terminfo) + ":";
-    }
-    if (home != nullptr) {
-        directories += std::string(home) + "/.terminfo:";
-    }
-    if (const char* dirs = std::getenv("TERMINFO_DIRS")) {
-        directories += std::string(dirs) + ":";
-    }
-    directories += "/etc/terminfo:/lib/terminfo:/usr/share/terminfo";
-    std::size_t start = 0;
-    while (start <= directories.size()) {
-        std::size_t end = directories.find(':', start);
-        if (end == std::string::npos) {
-            end = directories.size();
+    // An entry that cannot be read or is no entry (a directory, a stray file) is passed
+    // over, and the search goes on, as ncurses does.
+    for (const std::string& directory : SearchDirectories()) {
+        const auto data = ReadEntryFile(directory + "/" + term.front() + "/" + std::string(term));
+        if (!data) {
+            continue;
         }
-        const std::string directory = directories.substr(start, end - start);
-        if (!directory.empty()) {
-            const auto data = ReadFile(directory + "/" + term.front() + "/" + std::string(term));
-            if (data) {
-                return ParseTerminfo(*data);
-            }
+        if (auto entry = ParseTerminfo(*data)) {
+            return entry;
         }
-        start = end + 1;
     }
     return std::nullopt;
 }

@@ -1,14 +1,19 @@
 #include "terminal/terminfo.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
+#include "named_cases.h"
 #include "terminal/terminal_capabilities.h"
 
 namespace {
@@ -120,5 +125,73 @@ TEST_F(Terminfo, FeaturesFollowTheEntry) {
     const TerminalFeatures vt = FeaturesFromEnvironment();
     EXPECT_FALSE(vt.render.eraseCharacters || vt.mouseReporting);
 }
+
+// ---- What is no entry, ahead of the one that is ----
+
+enum class Stray { fifo, linkToACharacterDevice, directory, junk };
+
+struct StrayCase {
+    const char* name;
+    Stray stray;
+};
+
+using test_support::CaseName;
+using test_support::PrintTo;
+
+class TerminfoSearch : public Terminfo, public ::testing::WithParamInterface<StrayCase> {
+  protected:
+    void SetUp() override {
+        Terminfo::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        stray_ = directory_ / ("stray-" + std::string(GetParam().name));
+        std::filesystem::create_directories(stray_ / "t");
+        setenv("TERMINFO", stray_.c_str(), 1);
+        setenv("TERMINFO_DIRS", directory_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("TERMINFO_DIRS");
+        Terminfo::TearDown();
+    }
+    std::filesystem::path stray_;
+};
+
+// Ahead of the good entry in the search: a FIFO (whose open would wait for a writer), a link
+// to a character device (which would be read as the entry), a directory and a file that is
+// no entry. Each is passed over, promptly, and the good entry is found.
+TEST_P(TerminfoSearch, PassesOverWhatIsNoEntry) {
+    const std::filesystem::path where = stray_ / "t" / "t-full";
+    switch (GetParam().stray) {
+        case Stray::fifo:
+            ASSERT_EQ(mkfifo(where.c_str(), 0600), 0);
+            break;
+        case Stray::linkToACharacterDevice:
+            std::filesystem::create_symlink("/dev/zero", where);
+            break;
+        case Stray::directory:
+            std::filesystem::create_directory(where);
+            break;
+        case Stray::junk:
+            std::ofstream(where) << "not a compiled entry";
+            break;
+    }
+    auto found = std::async(std::launch::async, [] { return FindTerminfo("t-full"); });
+    if (found.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // A lookup held in the FIFO's open: a writer lets it go, so the test can end.
+        close(open(where.c_str(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "the lookup waits";
+    }
+    const auto entry = found.get();
+    ASSERT_TRUE(entry) << "the search ended at the stray";
+    EXPECT_EQ(entry->colours, 256);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strays, TerminfoSearch,
+    ::testing::Values(StrayCase{"Fifo", Stray::fifo},
+                      StrayCase{"LinkToACharacterDevice", Stray::linkToACharacterDevice},
+                      StrayCase{"Directory", Stray::directory}, StrayCase{"Junk", Stray::junk}),
+    CaseName<StrayCase>);
 
 }  // namespace
