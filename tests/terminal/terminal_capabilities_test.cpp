@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "named_cases.h"
+
 namespace {
 
 using namespace terminal;
@@ -26,6 +28,7 @@ TerminfoEntry Colours(int colours, bool directColour = false) {
 }
 
 struct ColourCase {
+    const char* name;
     const char* term;
     const char* colorterm;
     const char* noColor;
@@ -33,11 +36,8 @@ struct ColourCase {
     ColourMode expected;
 };
 
-void PrintTo(const ColourCase& row, std::ostream* out) {
-    *out << "TERM=" << row.term << " COLORTERM=" << row.colorterm << " NO_COLOR=" << row.noColor
-         << (row.entry ? " entry colours " + std::to_string(row.entry->colours) : " no entry")
-         << (row.entry && row.entry->directColour ? " RGB" : "");
-}
+using test_support::CaseName;
+using test_support::PrintTo;
 
 class ColourDepth : public ::testing::TestWithParam<ColourCase> {};
 
@@ -55,34 +55,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ColourDepth,
     ::testing::Values(
         // 24-bit: COLORTERM says so and TERM's entry or family can show it.
-        ColourCase{"xterm-256color", "truecolor", "", Colours(256), direct},
-        ColourCase{"xterm-256color", "24bit", "", Colours(256), direct},
-        ColourCase{"xterm-256color", "yes", "", Colours(256), ansi16},
-        ColourCase{"xterm-256color", "", "", Colours(256), ansi16},
-        ColourCase{"tmux-256color", "truecolor", "", Colours(256), direct},
-        ColourCase{"kitty", "truecolor", "", std::nullopt, direct},
-        ColourCase{"myterm", "truecolor", "", Colours(256, true), direct},
-        ColourCase{"myterm", "truecolor", "", Colours(256), ansi16},
-        ColourCase{"myterm", "truecolor", "", std::nullopt, ansi16},
+        ColourCase{"XtermTruecolor", "xterm-256color", "truecolor", "", Colours(256), direct},
+        ColourCase{"Xterm24bit", "xterm-256color", "24bit", "", Colours(256), direct},
+        ColourCase{"XtermColortermYes", "xterm-256color", "yes", "", Colours(256), ansi16},
+        ColourCase{"XtermWithoutColorterm", "xterm-256color", "", "", Colours(256), ansi16},
+        ColourCase{"TmuxTruecolor", "tmux-256color", "truecolor", "", Colours(256), direct},
+        ColourCase{"KittyWithoutEntryTruecolor", "kitty", "truecolor", "", std::nullopt, direct},
+        ColourCase{"UnknownWithRgbEntryTruecolor", "myterm", "truecolor", "", Colours(256, true),
+                   direct},
+        ColourCase{"UnknownWith256EntryTruecolor", "myterm", "truecolor", "", Colours(256), ansi16},
+        ColourCase{"UnknownWithoutEntryTruecolor", "myterm", "truecolor", "", std::nullopt, ansi16},
         // Never for the multiplexers, consoles and VT terminals, whatever COLORTERM says.
-        ColourCase{"screen-256color", "truecolor", "", Colours(256), ansi16},
-        ColourCase{"screen.xterm-256color", "truecolor", "", Colours(256, true), ansi16},
-        ColourCase{"screen", "truecolor", "", Colours(8), ansi16},
-        ColourCase{"dvtm-256color", "truecolor", "", Colours(256), ansi16},
-        ColourCase{"dvtm", "truecolor", "", Colours(8), ansi8},
-        ColourCase{"linux", "truecolor", "", Colours(8), ansi8},
-        ColourCase{"linux", "", "", std::nullopt, ansi8},
+        ColourCase{"Screen256Truecolor", "screen-256color", "truecolor", "", Colours(256), ansi16},
+        ColourCase{"ScreenXtermWithRgbTruecolor", "screen.xterm-256color", "truecolor", "",
+                   Colours(256, true), ansi16},
+        ColourCase{"Screen8Truecolor", "screen", "truecolor", "", Colours(8), ansi16},
+        ColourCase{"Dvtm256Truecolor", "dvtm-256color", "truecolor", "", Colours(256), ansi16},
+        ColourCase{"Dvtm8Truecolor", "dvtm", "truecolor", "", Colours(8), ansi8},
+        ColourCase{"LinuxTruecolor", "linux", "truecolor", "", Colours(8), ansi8},
+        ColourCase{"LinuxWithoutEntry", "linux", "", "", std::nullopt, ansi8},
         // Eight colours: bold for bright, unless the family takes SGR 90-97.
-        ColourCase{"xterm", "", "", Colours(8), ansi16},
-        ColourCase{"vte", "", "", Colours(8), ansi16},
-        ColourCase{"myterm", "", "", Colours(8), ansi8},
+        ColourCase{"Xterm8", "xterm", "", "", Colours(8), ansi16},
+        ColourCase{"Vte8", "vte", "", "", Colours(8), ansi16},
+        ColourCase{"Unknown8", "myterm", "", "", Colours(8), ansi8},
         // No colours: NO_COLOR set and not empty, or an entry or name without them.
-        ColourCase{"xterm-256color", "truecolor", "1", Colours(256), mono},
-        ColourCase{"xterm-256color", "", "", Colours(256), ansi16},
-        ColourCase{"vt100", "truecolor", "", Colours(0), mono},
-        ColourCase{"xterm-mono", "", "", Colours(0), mono},
-        ColourCase{"vt220", "", "", std::nullopt, mono},
-        ColourCase{"vte-256color", "", "", std::nullopt, ansi16},
-        ColourCase{"myterm-mono", "", "", std::nullopt, mono}));
+        ColourCase{"NoColorSet", "xterm-256color", "truecolor", "1", Colours(256), mono},
+        ColourCase{"NoColorUnset", "xterm-256color", "", "", Colours(256), ansi16},
+        ColourCase{"Vt100EntryWithoutColours", "vt100", "truecolor", "", Colours(0), mono},
+        ColourCase{"XtermMono", "xterm-mono", "", "", Colours(0), mono},
+        ColourCase{"Vt220WithoutEntry", "vt220", "", "", std::nullopt, mono},
+        ColourCase{"Vte256WithoutEntry", "vte-256color", "", "", std::nullopt, ansi16},
+        ColourCase{"MonoNameWithoutEntry", "myterm-mono", "", "", std::nullopt, mono}),
+    CaseName<ColourCase>);
 
 }  // namespace
