@@ -281,6 +281,10 @@ struct BlockedCase {
     const char* name;
     int signal;
     int resizesFirst;  // SIGWINCH sent just before it, at the size the window has
+    // Whether the guide is made to write more than the pseudo-terminal holds first; if not,
+    // its last frame was taken and its output is not held up, but nothing more is read.
+    bool fillFirst = true;
+    std::chrono::milliseconds within = std::chrono::seconds(3);
 };
 
 using test_support::CaseName;
@@ -303,7 +307,9 @@ void FillTheTerminal(const RunningGuide& guide) {
 
 // The terminal stops reading while the guide has a lot to write (it repaints after every
 // resize): a signal still ends it promptly, with the terminal handed back, even after more
-// resize signals than a signal pipe would hold.
+// resize signals than a signal pipe would hold. So it does when the terminal, which
+// answered the request at start, just stops reading: the way out does not wait for an
+// answer to its own (that would take 1.5 s).
 TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     const int signal = GetParam().signal;
     RunningGuide guide;
@@ -311,7 +317,9 @@ TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     ASSERT_TRUE(ReadUntil(
         guide, [&] { return MenuShown(guide); }, e2e::deadline))
         << "no menu";
-    FillTheTerminal(guide);
+    if (GetParam().fillFirst) {
+        FillTheTerminal(guide);
+    }
     for (int i = 0; i < GetParam().resizesFirst; ++i) {
         kill(guide.pid, SIGWINCH);
     }
@@ -320,23 +328,28 @@ TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     int status = 0;
     pid_t ended = 0;
     while ((ended = waitpid(guide.pid, &status, WNOHANG)) == 0 &&
-           Clock::now() - signalled < std::chrono::seconds(3)) {
+           Clock::now() - signalled < GetParam().within) {
         usleep(1000);
     }
-    ASSERT_EQ(ended, guide.pid) << "still running three seconds after the signal";
+    ASSERT_EQ(ended, guide.pid) << "still running " << GetParam().within.count()
+                                << " ms after the signal";
     guide.pid = -1;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     guide.output.clear();
     ExpectTerminalHandedBack(guide);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GuideBlockedOutput,
-                         testing::Values(BlockedCase{"TERM", SIGTERM, 0},
-                                         BlockedCase{"INT", SIGINT, 0},
-                                         BlockedCase{"HUP", SIGHUP, 0},
-                                         BlockedCase{"SEGV", SIGSEGV, 0},
-                                         BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000}),
-                         CaseName<BlockedCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, GuideBlockedOutput,
+    testing::Values(
+        BlockedCase{"TERM", SIGTERM, 0}, BlockedCase{"INT", SIGINT, 0},
+        BlockedCase{"HUP", SIGHUP, 0}, BlockedCase{"SEGV", SIGSEGV, 0},
+        BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000},
+        // The target is 100 ms; the margin is for loaded machines and the sanitizers.
+        BlockedCase{"TermWhileNothingIsRead", SIGTERM, 0, false, std::chrono::milliseconds(1000)},
+        BlockedCase{"IntWhileNothingIsRead", SIGINT, 0, false, std::chrono::milliseconds(1000)},
+        BlockedCase{"HupWhileNothingIsRead", SIGHUP, 0, false, std::chrono::milliseconds(1000)}),
+    CaseName<BlockedCase>);
 
 // A resize that comes while a write waits for a terminal that stopped reading is not lost:
 // once the terminal reads again, the guide paints for the size the window has now, with no

@@ -176,6 +176,11 @@ const std::vector<Case> cases = {
     {"GNUScreenTmuxAndXtermNameThemselves",
      {"\033[>83;40900;0c\033[>84;0;0c\033[>41;390;0c"},
      "type 83 type 84 type 41"},
+    // Answers of any length count: a terminal with many features lists them all.
+    {"LongPrimaryAnswer", {"\033[?61;4;6;7;14;21;22;23;24;28;32;42;52cx"}, "answer 'x'"},
+    {"OverLongAnswers",
+     {"\033[?"s + std::string(300, '1') + "c\033[>41"s + std::string(300, ';') + "cx"},
+     "answer type -1 'x'"},
     {"SecondaryAnswersWithoutAReadableType",
      {"\033[>c\033[>;1;0c\033[>83:1;0c\033[>83;1;0;0;0c"},
      "type -1 type -1 type -1 type -1"},
@@ -271,17 +276,19 @@ TEST(InputDecoder, OnlyWhatMayStillBeAKeyWaitsTheShortTimeout) {
     struct PendingCase {
         const char* bytes;
         bool mayBeKey;
+        bool mayBeAnswer = false;  // the start of a device-attributes answer
     };
-    for (const PendingCase c :
-         {PendingCase{"\033", true}, PendingCase{"\033[", true}, PendingCase{"\033O", true},
-          PendingCase{"\033]", true}, PendingCase{"\033[2$", true}, PendingCase{"\033[<0;4", false},
-          PendingCase{"\033[1;5", false}, PendingCase{"\033O5", false},
-          PendingCase{"\033]0;t", false}, PendingCase{"\xC3", false}}) {
+    for (const PendingCase c : {PendingCase{"\033", true, true}, PendingCase{"\033[", true, true},
+                                PendingCase{"\033O", true}, PendingCase{"\033]", true},
+                                PendingCase{"\033[2$", true}, PendingCase{"\033[<0;4", false},
+                                PendingCase{"\033[1;5", false}, PendingCase{"\033O5", false},
+                                PendingCase{"\033]0;t", false}, PendingCase{"\xC3", false}}) {
         InputDecoder decoder;
         std::vector<InputEvent> events;
         terminal::Feed(decoder, c.bytes, events);
         ASSERT_TRUE(terminal::Pending(decoder)) << c.bytes + 1;
         EXPECT_EQ(terminal::PendingMayBeKey(decoder), c.mayBeKey) << c.bytes + 1;
+        EXPECT_EQ(terminal::PendingMayBeAnswer(decoder), c.mayBeAnswer) << c.bytes + 1;
     }
 }
 
