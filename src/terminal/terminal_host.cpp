@@ -588,12 +588,22 @@ void EndProcess(std::uint8_t exitCode) {
 }
 
 // Standard input and output are the same terminal: the one whose modes are set is the
-// one drawn on, and its resizes are the ones signalled.
+// one drawn on, and its resizes are the ones signalled. /dev/tty is a device of its own
+// that stands for the controlling terminal (`lha-guide </dev/tty`), so the device numbers
+// tell only when neither is it: two descriptors that are both the controlling terminal of
+// this session are the same terminal too.
 bool OneTerminal() {
     struct stat input {};
     struct stat output {};
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &input) == 0 &&
-           fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || fstat(STDIN_FILENO, &input) != 0 ||
+        fstat(STDOUT_FILENO, &output) != 0) {
+        return false;
+    }
+    if (input.st_rdev == output.st_rdev) {
+        return true;
+    }
+    const pid_t session = getsid(0);
+    return session >= 0 && tcgetsid(STDIN_FILENO) == session && tcgetsid(STDOUT_FILENO) == session;
 }
 
 // Why the guide cannot be shown here, naming the first cause that applies; null when it can.
