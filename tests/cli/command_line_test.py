@@ -203,13 +203,15 @@ class Writing(unittest.TestCase):
         process.stdout.readline()
         process.stdout.close()
         status = process.wait(timeout=60)
-        self.assertEqual(process.stderr.read(), b"")
+        err = process.stderr.read()
         process.stderr.close()
-        return status
+        return status, err
 
-    def test_a_reader_that_goes_away_ends_it_quietly(self):
-        self.assertEqual(self.reader_goes_away(signal.SIG_DFL), -signal.SIGPIPE)
-        self.assertEqual(self.reader_goes_away(signal.SIG_IGN), 0)
+    def test_a_reader_that_goes_away_ends_it_as_a_pipeline_expects(self):
+        # Killed by SIGPIPE as any writer in a pipeline; with SIGPIPE ignored, a failed write.
+        self.assertEqual(self.reader_goes_away(signal.SIG_DFL), (-signal.SIGPIPE, b""))
+        self.assertEqual(self.reader_goes_away(signal.SIG_IGN),
+                         (1, b"lha-guide: write error: Broken pipe\n"))
 
     def test_a_full_device_gives_one_line_and_status_1(self):
         for arguments in (["-p", "3"], ["--help"], ["--list"]):
