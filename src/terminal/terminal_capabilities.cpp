@@ -39,7 +39,8 @@ constexpr std::array<std::string_view, 8> neverDirectColourFamilies = {
     "screen", "dvtm", "linux", "vt", "ansi", "cons", "sun", "mach"};
 // Terminals that show the bright foregrounds as SGR 90-97 although their entries may say 8:
 // these, and every one that shows 24-bit colour.
-constexpr std::array<std::string_view, 4> sixteenColourFamilies = {"rxvt", "putty", "screen", "st"};
+constexpr std::array<std::string_view, 5> sixteenColourFamilies = {"rxvt", "putty", "screen", "st",
+                                                                   "mlterm"};
 // Terminals without colours, when they have no entry.
 constexpr std::array<std::string_view, 1> monochromeFamilies = {"vt"};
 // Terminals that erase in the background colour, when they have no entry.

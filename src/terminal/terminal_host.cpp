@@ -69,10 +69,10 @@ constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 // The cursor at column 1 of the picture's last row, where what the shell writes next goes
 // under the picture.
 constexpr std::string_view cursorUnderPicture = "\x1b[25;1H";
-// Closes an unfinished sequence (CAN), a synchronized frame, colours and mouse reports,
-// shows the cursor and puts it under the picture: what a crash must still put right.
+// Colours and mouse reports off, the cursor shown and put under the picture: what a crash
+// must still put right (after closing a write it cut short, if it cut one).
 constexpr std::string_view crashRestore =
-    "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h\x1b[25;1H";
+    "\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h\x1b[25;1H";
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
 // Asked once at start, just before the primary request, whose answer then comes after this
 // one's: it names the terminal. TERM cannot, since tmux says "screen" too.
@@ -124,12 +124,14 @@ bool HandleUrgentSignals();
 // Writes everything, waiting for the terminal to take it and for signals together: a
 // terminal that stops reading holds the frame, never the handling of a kill or Ctrl-Z.
 void Write(std::string_view bytes) {
+    tty.writing = 1;
     for (;;) {
         bytes.remove_prefix(WriteSome(bytes));
         if (tty.gone) {
             TerminalGone();
         }
         if (bytes.empty()) {
+            tty.writing = 0;
             if (std::exchange(host.outputStalled, false)) {
                 WakeIfSignalsPending();  // what the wait below left for the loop
             }
@@ -138,7 +140,8 @@ void Write(std::string_view bytes) {
         host.outputStalled = true;
         pollfd ready[2] = {{tty.output, POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
         if (poll(ready, 2, -1) > 0 && (ready[1].revents & POLLIN) != 0 && HandleUrgentSignals()) {
-            return;  // stopped and continued: the terminal is repainted from scratch
+            tty.writing = 0;  // the stop's restore closed what was cut short
+            return;           // stopped and continued: the terminal is repainted from scratch
         }
     }
 }
@@ -356,13 +359,13 @@ void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
         const bool heldUp = host.outputStalled || !OutputWritable();
         if (heldUp) {
             DiscardOutput();
-            restore += '\x18';  // ends a sequence cut short
+            restore += closeCutShortOutput;
         }
         if (host.mouseReporting) {
             restore += mouseOff;
             host.mouseReporting = false;
         }
-        restore += "\x1b[?2026l\x1b[0m\x1b[?25h";
+        restore += "\x1b[0m\x1b[?25h";
         if (leaveCursorUnderPicture && !host.tooSmall) {
             restore += cursorUnderPicture;
         }

@@ -27,6 +27,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
 
@@ -227,6 +229,63 @@ TEST_P(GuideSignal, HandsTheTerminalBackFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Every, GuideSignal, testing::ValuesIn(SignalCases()), SignalName);
 
+// ---- Synchronized frames on every way out ----
+
+// Every synchronized frame in the output is begun once and ended once: never an end without
+// a frame begun, nor a frame begun inside another.
+bool FramesPaired(const std::string& output) {
+    constexpr std::string_view begin = "\x1b[?2026h";
+    constexpr std::string_view end = "\x1b[?2026l";
+    bool open = false;
+    for (std::size_t at = output.find("\x1b[?2026"); at != std::string::npos;
+         at = output.find("\x1b[?2026", at + 1)) {
+        const std::string_view mark = std::string_view(output).substr(at, begin.size());
+        if (mark == begin || mark == end) {
+            if ((mark == begin) == open) {
+                return false;
+            }
+            open = !open;
+        }
+    }
+    return !open;
+}
+
+struct WayOutCase {
+    const char* name;
+    std::string_view keys;  // typed; or, when empty, the signal sent
+    int signal = 0;
+};
+
+class GuideWayOut : public testing::TestWithParam<WayOutCase> {};
+
+TEST_P(GuideWayOut, BeginsAndEndsEverySynchronizedFrameOnce) {
+    const WayOutCase& way = GetParam();
+    RunningGuide guide;
+    Start(guide);
+    ASSERT_TRUE(ReadUntil(
+        guide, [&] { return MenuShown(guide); }, e2e::deadline))
+        << "no menu";
+    if (way.keys.empty()) {
+        ASSERT_EQ(kill(guide.pid, way.signal), 0);
+    } else {
+        ASSERT_EQ(write(guide.master, way.keys.data(), way.keys.size()),
+                  static_cast<ssize_t>(way.keys.size()));
+    }
+    ASSERT_NE(WaitForChange(guide, e2e::deadline), -1) << "neither ended nor stopped";
+    ReadUntil(
+        guide, [] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(FramesPaired(guide.output)) << testing::PrintToString(guide.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GuideWayOut,
+    testing::Values(WayOutCase{"Esc", "\x1b"}, WayOutCase{"HotKeyQ", "q"},
+                    WayOutCase{"EnterOnQuit", "\x1b[F\r"}, WayOutCase{"CtrlC", "\x03"},
+                    WayOutCase{"CtrlZ", "\x1a"}, WayOutCase{"CtrlBackslash", "\x1c"},
+                    WayOutCase{"Term", "", SIGTERM}, WayOutCase{"Hup", "", SIGHUP},
+                    WayOutCase{"Segv", "", SIGSEGV}, WayOutCase{"Abort", "", SIGABRT}),
+    CaseName<WayOutCase>);
+
 // ---- Resizes ----
 
 // A window manager may signal a resize many times for one size: nothing is written for a
@@ -286,9 +345,6 @@ struct BlockedCase {
     bool fillFirst = true;
     std::chrono::milliseconds within = std::chrono::seconds(3);
 };
-
-using test_support::CaseName;
-using test_support::PrintTo;
 
 class GuideBlockedOutput : public testing::TestWithParam<BlockedCase> {};
 

@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Eight colours: bold for bright, unless the family takes SGR 90-97.
         ColourCase{"Xterm8", "xterm", "", "", Colours(8), ansi16},
         ColourCase{"Vte8", "vte", "", "", Colours(8), ansi16},
+        ColourCase{"Mlterm8", "mlterm", "", "", Colours(8), ansi16},
         ColourCase{"Unknown8", "myterm", "", "", Colours(8), ansi8},
         // No colours: NO_COLOR set and not empty, or an entry or name without them.
         ColourCase{"NoColorSet", "xterm-256color", "truecolor", "1", Colours(256), mono},
