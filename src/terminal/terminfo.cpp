@@ -120,10 +120,15 @@ bool HasDirectColourFlag(const EntryReader& entry, std::size_t offset, std::size
     return false;
 }
 
-// The entry file's bytes, read only from a regular file: a FIFO would block the open and a
-// link to a terminal would read the user's typing, so the file is opened without blocking
-// and anything else is passed over.
+// The entry file's bytes, read only from a regular file: a FIFO would block the open, a link
+// to a terminal would read the user's typing, and opening some devices acts by itself (a tape
+// rewinds). So anything else is passed over unopened, and what is opened is opened without
+// blocking and checked again, in case it was replaced in between.
 std::optional<std::string> ReadEntryFile(const std::string& path) {
+    struct stat found {};
+    if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) {
+        return std::nullopt;
+    }
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (file < 0) {
         return std::nullopt;
