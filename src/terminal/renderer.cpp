@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "pc/code_page_437.h"
-#include "terminal/sgr.h"
+#include "sgr/sgr.h"
 
 namespace terminal {
 
@@ -19,6 +19,11 @@ namespace {
 
 using pc::Blinks;
 using pc::normalAttribute;
+using sgr::AppendSgr;
+using sgr::ColourMode;
+using sgr::InMode;
+using sgr::Pen;
+using sgr::SgrLength;
 
 // A gap of up to this many correct cells may be re-written instead of jumped over.
 constexpr int longestGapToRewrite = 10;

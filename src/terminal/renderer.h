@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/display.h"
-#include "terminal/sgr.h"
+#include "sgr/sgr.h"
 
 // Turns the emulated display into the bytes that make a terminal show it. Pure code: it only
 // appends to a string and keeps a record of what the terminal is known to show, so that each
@@ -13,7 +13,7 @@
 namespace terminal {
 
 struct RenderOptions {
-    ColourMode colours = ColourMode::ansi16;
+    sgr::ColourMode colours = sgr::ColourMode::ansi16;
     // The terminal fills erased cells with the current SGR background (xterm does; GNU screen
     // does not by default). Without it, erasing is used only for cells in default colours.
     bool backgroundColourErase = false;

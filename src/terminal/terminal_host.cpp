@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
+#include "pc/shown_program.h"
 #include "terminal/input_decoder.h"
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
@@ -35,8 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int guideColumns = 80;
-constexpr int guideRows = 25;
 // Esc alone is a key when nothing follows it this soon; the rest of a sequence that has
 // clearly begun may take longer to arrive (a slow link) and is waited for.
 constexpr auto escapeTimeout = std::chrono::milliseconds(25);
@@ -66,13 +66,10 @@ constexpr int largestTerminalSide = 1024;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-// The cursor at column 1 of the picture's last row, where what the shell writes next goes
-// under the picture.
-constexpr std::string_view cursorUnderPicture = "\x1b[25;1H";
-// Colours and mouse reports off, the cursor shown and put under the picture: what a crash
-// must still put right (after closing a write it cut short, if it cut one).
-constexpr std::string_view crashRestore =
-    "\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h\x1b[25;1H";
+// Colours and mouse reports off and the cursor shown: what a crash must still put right
+// (after closing a write it cut short, if it cut one), before putting the cursor under the
+// picture.
+constexpr char crashRestoreModes[] = "\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h";
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
 // Asked once at start, just before the primary request, whose answer then comes after this
 // one's: it names the terminal. TERM cannot, since tmux says "screen" too.
@@ -83,6 +80,13 @@ constexpr std::string_view secondaryDeviceAttributes = "\x1b[>c";
 constexpr int gnuScreenType = 83;
 
 struct TerminalHost {
+    pc::ShownProgram program;  // what is shown, as the caller described it
+    // The cursor at column 1 of the picture's last row, where what the shell writes next
+    // goes under the picture.
+    std::string cursorUnderPicture;
+    // What a crash writes: plain bytes, which no destructor takes from the crash handler
+    // while the process exits.
+    std::array<char, 64> crashRestore{};
     bool holding = false;  // the terminal is ours: what we changed is still to be put back
     RenderOptions options;
     bool mouseAllowed = true;  // the terminal's entry offers it, and it is not GNU screen
@@ -147,7 +151,7 @@ void Write(std::string_view bytes) {
 }
 
 bool Fits(TerminalSize size) {
-    return size.columns >= guideColumns && size.rows >= guideRows;
+    return size.columns >= host.program.columns && size.rows >= host.program.rows;
 }
 
 void ShowSizeNotice() {
@@ -161,7 +165,7 @@ void ShowSizeNotice() {
         host.mouseReporting = false;
     }
     const std::vector<std::string> lines =
-        SizeNoticeLines(host.size.columns, host.size.rows, guideColumns, guideRows);
+        SizeNoticeLines(host.size.columns, host.size.rows, host.program);
     for (std::size_t row = 0; row < lines.size(); ++row) {
         notice += "\x1b[" + std::to_string(row + 1) + "H" + lines[row];
     }
@@ -175,7 +179,7 @@ void ShowSizeNotice() {
 TerminalSize CurrentSize() {
     TerminalSize size = QuerySize();
     if (size.columns == 0 || size.rows == 0) {
-        size = {guideColumns, guideRows};  // a terminal that cannot tell its size
+        size = {host.program.columns, host.program.rows};  // a terminal that cannot tell its size
     }
     size.columns = std::min(size.columns, largestTerminalSide);
     size.rows = std::min(size.rows, largestTerminalSide);
@@ -367,7 +371,7 @@ void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
         }
         restore += "\x1b[0m\x1b[?25h";
         if (leaveCursorUnderPicture && !host.tooSmall) {
-            restore += cursorUnderPicture;
+            restore += host.cursorUnderPicture;
         }
         const bool taken = WriteWithin(restore, restoreMilliseconds) && !heldUp;
         if (taken && !tty.gone) {
@@ -460,7 +464,7 @@ bool HandleUrgentSignals() {
 }
 
 // Esc at the size notice: no picture to leave on the screen, so it is cleared to the
-// terminal's own colours, and the guide ends as Quit ends it.
+// terminal's own colours, and the program ends as if it had ended itself.
 [[noreturn]] void LeaveFromSizeNotice() {
     Write("\x1b[0m\x1b[H\x1b[2J");
     RestoreTerminal(false, WayOut::program);
@@ -470,7 +474,7 @@ bool HandleUrgentSignals() {
 void Deliver() {
     for (const InputEvent& event : host.events) {
         if (host.tooSmall) {
-            // Keys typed at the size notice mean nothing to the guide; Esc leaves.
+            // Keys typed at the size notice mean nothing to the program; Esc leaves.
             if (event.kind == InputEvent::Kind::keystroke &&
                 event.keystroke.character == pc::control::escape) {
                 LeaveFromSizeNotice();
@@ -609,39 +613,52 @@ bool OneTerminal() {
     return session >= 0 && tcgetsid(STDIN_FILENO) == session && tcgetsid(STDOUT_FILENO) == session;
 }
 
-// Why the guide cannot be shown here, naming the first cause that applies; null when it can.
-const char* CannotStartReason(const char* term) {
+// Why the program cannot be shown here, naming the first cause that applies; empty when it
+// can. Where the output is no terminal at all, the program's hint says what still works.
+std::string CannotStartReason(const char* term) {
     if (!isatty(STDOUT_FILENO)) {
-        return "lha-guide: standard output is not a terminal (to write a screen there, use "
-               "--print; see --help)\n";
+        std::string reason = "standard output is not a terminal";
+        if (*host.program.cannotShowHint != '\0') {
+            reason = reason + " (" + host.program.cannotShowHint + ")";
+        }
+        return reason;
     }
     if (!isatty(STDIN_FILENO)) {
-        return "lha-guide: standard input is not a terminal\n";
+        return "standard input is not a terminal";
     }
     if (!OneTerminal()) {
-        return "lha-guide: standard input and output are not the same terminal\n";
+        return "standard input and output are not the same terminal";
     }
     if (term == nullptr || *term == '\0') {
-        return "lha-guide: TERM is not set, so the terminal's kind is unknown\n";
+        return "TERM is not set, so the terminal's kind is unknown";
     }
     if (!CanAddressCursor(term)) {
-        return "lha-guide: TERM names a terminal that cannot address the cursor\n";
+        return "TERM names a terminal that cannot address the cursor";
     }
-    return nullptr;
+    return {};
+}
+
+// A line on standard error that names the program.
+void SayWhyNot(const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", host.program.name, reason.c_str());
 }
 
 }  // namespace
 
-bool StartTerminalHost() {
+bool StartTerminalHost(const pc::ShownProgram& program) {
+    host.program = program;
+    host.cursorUnderPicture = "\x1b[" + std::to_string(program.rows) + ";1H";
+    std::snprintf(host.crashRestore.data(), host.crashRestore.size(), "%s%s", crashRestoreModes,
+                  host.cursorUnderPicture.c_str());
     const char* term = std::getenv("TERM");
-    if (const char* reason = CannotStartReason(term)) {
-        std::fputs(reason, stderr);
+    if (const std::string reason = CannotStartReason(term); !reason.empty()) {
+        SayWhyNot(reason);
         return false;
     }
     tty.input = STDIN_FILENO;
     OpenOutput();
-    if (!SaveModes() || !InstallSignalHandlers(crashRestore)) {
-        std::fputs("lha-guide: cannot take over this terminal\n", stderr);
+    if (!SaveModes() || !InstallSignalHandlers(host.crashRestore.data())) {
+        SayWhyNot("cannot take over this terminal");
         return false;
     }
     const TerminalFeatures features = FeaturesFromEnvironment();
@@ -659,8 +676,8 @@ bool StartTerminalHost() {
     const TerminalSize found = CurrentSize();
     const bool fits = Fits(found);
     pc::MachineSetup setup;
-    setup.columns = fits ? std::min(found.columns, pc::maxColumns) : guideColumns;
-    setup.rows = fits ? std::min(found.rows, pc::maxRows) : guideRows;
+    setup.columns = fits ? std::min(found.columns, pc::maxColumns) : program.columns;
+    setup.rows = fits ? std::min(found.rows, pc::maxRows) : program.rows;
     setup.mouseInstalled = true;
     pc::ResetMachine(setup);
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-using terminal::ColourMode;
+using sgr::ColourMode;
 using terminal::RenderFrame;
 using terminal::RenderOptions;
 using terminal::TerminalModel;
