@@ -19,6 +19,7 @@
 namespace {
 
 using namespace terminal;
+using sgr::ColourMode;
 
 // Entries compiled by tic.
 class Terminfo : public ::testing::Test {
