@@ -18,6 +18,7 @@
 #include "pc/clock_pacing.h"
 #include "pc/control_bytes.h"
 #include "pc/display.h"
+#include "pc/display_changes.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -111,13 +112,6 @@ struct TerminalHost {
     pc::ClockReadings clockReadings;
     std::string frame;
     std::vector<InputEvent> events;
-    // The display's cursor as last presented; with no row changed since, an idle poll has
-    // nothing to show and skips the renderer.
-    bool presented = false;
-    std::uint8_t cursorColumn = 0;
-    std::uint8_t cursorRow = 0;
-    std::uint8_t cursorStart = 0;
-    std::uint8_t cursorEnd = 0;
 };
 
 TerminalHost host;
@@ -172,7 +166,6 @@ void ShowSizeNotice() {
     notice += "\x1b[?2026l";
     Write(notice);
     Invalidate(host.model);
-    host.presented = false;
 }
 
 // The size the terminal has now, as far as it is believed.
@@ -189,7 +182,6 @@ TerminalSize CurrentSize() {
 void LearnSize() {
     host.size = CurrentSize();
     ResizeModel(host.model, host.size.columns, host.size.rows);
-    host.presented = false;
     host.tooSmall = !Fits(host.size);
     if (host.tooSmall) {
         ShowSizeNotice();
@@ -218,23 +210,15 @@ int EscapeMillisecondsLeft() {
         std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
 }
 
-bool DisplayChanged() {
-    const pc::Display& display = pc::display;
-    if (!host.presented || display.bellRang || display.cursorColumn != host.cursorColumn ||
-        display.cursorRow != host.cursorRow || display.cursorStart != host.cursorStart ||
-        display.cursorEnd != host.cursorEnd) {
-        return true;
-    }
-    const auto rows = display.rowChanged.begin();
-    return std::find(rows, rows + display.rows, true) != rows + display.rows;
-}
-
 void Present() {
     if (host.tooSmall || tty.gone) {
         return;
     }
+    // With nothing changed since the last look, and the terminal's picture still known, an
+    // idle poll has nothing to show and skips the renderer.
+    const pc::DisplayChanges changes = pc::TakeDisplayChanges();
     const bool wantMouse = host.mouseAllowed && pc::MousePointerVisible();
-    if (wantMouse == host.mouseReporting && !DisplayChanged()) {
+    if (wantMouse == host.mouseReporting && host.model.cellsKnown && !pc::AnyChange(changes)) {
         return;
     }
     host.frame.clear();
@@ -243,12 +227,7 @@ void Present() {
         host.mouseReporting = wantMouse;
         host.mouseEverReported = host.mouseEverReported || wantMouse;
     }
-    RenderFrame(pc::display, host.model, host.options, host.frame);
-    host.presented = true;
-    host.cursorColumn = pc::display.cursorColumn;
-    host.cursorRow = pc::display.cursorRow;
-    host.cursorStart = pc::display.cursorStart;
-    host.cursorEnd = pc::display.cursorEnd;
+    RenderFrame(pc::display, changes, host.model, host.options, host.frame);
     if (!host.frame.empty()) {
         Write(host.frame);
     }
@@ -381,7 +360,6 @@ void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
     host.outputStalled = false;
     RestoreModes(true);
     Invalidate(host.model);
-    host.presented = false;
 }
 
 void TerminalGone() {
