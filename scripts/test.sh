@@ -16,11 +16,13 @@ if [ -z "$(find node_modules/.package-lock.json -newer package-lock.json 2>/dev/
     scripts/quietly.sh npm ci --no-audit --no-fund --loglevel=error &
     npm=$!
 fi
-scripts/quietly.sh cmake --preset web
-cmake --build --preset web
+# The web build beside the test build, whose progress is shown.
+scripts/quietly.sh sh -c 'cmake --preset web && cmake --build --preset web' &
+web=$!
 # Every suite, whatever an earlier configuration chose.
 scripts/quietly.sh cmake --preset test -U LHA_TEST_SUITES
 cmake --build --preset test
+wait "$web"
 [ -z "$npm" ] || wait "$npm"
 
 # clang-tidy, on the cores the tests leave idle, at a lower priority than the tests.
