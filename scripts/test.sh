@@ -21,13 +21,18 @@ scripts/quietly.sh sh -c 'cmake --preset web && cmake --build --preset web' &
 web=$!
 # Every suite, whatever an earlier configuration chose.
 scripts/quietly.sh cmake --preset test -U LHA_TEST_SUITES
-cmake --build --preset test
-wait "$web"
-[ -z "$npm" ] || wait "$npm"
-
-# clang-tidy, on the cores the tests leave idle, at a lower priority than the tests.
+# Beside the test build too, at a lower priority: clang-tidy, and the package build that the
+# packaging tests take apart (the test that makes it), so that neither loads the machine while
+# the tests that watch the real binary's timing run.
 nice -n 10 scripts/lint.sh build/test >build/test/lint.log 2>&1 &
 lint=$!
+nice -n 10 scripts/quietly.sh ctest --preset test -R '^Packaging\.ReleaseBuild$' &
+package=$!
+cmake --build --preset test
+wait "$web"
+wait "$package"
+[ -z "$npm" ] || wait "$npm"
+
 status=0
 LHA_NO_SKIP=1 ctest --preset test --parallel "$(nproc)" --output-log build/test/ctest.log ||
     status=$?
