@@ -152,16 +152,25 @@ bool Session::Signal(int signal) const {
     return pid_ > 0 && !ended_ && kill(pid_, signal) == 0;
 }
 
-bool Session::TakesOutput() const {
-    // The program's own end, opened again just to ask.
+// The program's own end, opened again just to ask it: a poll there first moves into the line
+// discipline whatever is still on its way, so the answer is up to date.
+short Session::ProgramEndPoll(short events) const {
     const int slave = open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave < 0) {
-        return false;
+        return 0;
     }
-    pollfd ready{slave, POLLOUT, 0};
-    const bool takes = poll(&ready, 1, 0) > 0 && (ready.revents & POLLOUT) != 0;
+    pollfd ready{slave, events, 0};
+    const int count = poll(&ready, 1, 0);
     close(slave);
-    return takes;
+    return count > 0 ? ready.revents : 0;
+}
+
+bool Session::TakesOutput() const {
+    return (ProgramEndPoll(POLLOUT) & POLLOUT) != 0;
+}
+
+bool Session::InputTaken() const {
+    return (ProgramEndPoll(POLLIN) & POLLIN) == 0;
 }
 
 void Session::HangUp() {

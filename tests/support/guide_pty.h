@@ -92,6 +92,8 @@ class Session {
     // Whether a write of the program's would go through now: false once it has written more
     // than the terminal holds unread.
     bool TakesOutput() const;
+    // Whether the program has read everything sent to it.
+    bool InputTaken() const;
     // The terminal goes away: its end of the pseudo-terminal is closed.
     void HangUp();
 
@@ -107,6 +109,10 @@ class Session {
     void ReadFor(Clock::duration span);
     // Reads what the program has written so far, without waiting for more.
     void ReadWritten();
+    // Every descriptor of the program's end is closed and all it wrote is read.
+    bool Closed() const { return !masterOpen_; }
+    // Bytes that Send or an answer holds back for later are still to go out.
+    bool Sending() const { return !pending_.empty(); }
 
     bool Ended() const { return ended_; }
     Clock::time_point EndedAt() const { return endedAt_; }
@@ -118,6 +124,7 @@ class Session {
     std::optional<int> WaitForEndOrStop();
 
   private:
+    short ProgramEndPoll(short events) const;
     void Pump(Clock::time_point deadline);
     void SendDue();
     void Write(std::string_view bytes);
