@@ -200,7 +200,8 @@ void FillTheTerminal(Session& guide) {
         ASSERT_TRUE(guide.Resize(i % 2 == 0 ? 100 : 80, 25));
         ASSERT_TRUE(guide.ReadUntil([&] { return ResizesTaken(guide); })) << "resize " << i;
     }
-    ASSERT_TRUE(guide.ReadUntil([&] { return !guide.TakesOutput(); })) << "the terminal takes all";
+    ASSERT_TRUE(guide.ReadUntil([&] { return !guide.TakesOutput(); }))
+        << "the guide's writes never came to wait";
 }
 
 // The terminal stops reading while the guide has a lot to write (it repaints after every
