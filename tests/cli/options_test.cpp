@@ -164,7 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FormatWithoutPrint", {"--format", "text"}, "--format is an option of --print"},
         ErrorCase{"ColorWithoutPrint", {"--color"}, "--color is an option of --print"},
         ErrorCase{"ColorWithList", {"-l", "--color=never"}, "--color is an option of --print"},
-        ErrorCase{"ListAndPrint", {"-l", "-p", "1"}, "--list and --print cannot be used together"}),
+        ErrorCase{"ListAndPrint", {"-l", "-p", "1"}, "--list and --print cannot be used together"},
+        // What the command line holds is shown escaped: a message is exactly its own line and
+        // writes nothing a terminal would act on.
+        ErrorCase{"FormatHoldingATitleSequence",
+                  {"-p", "1", "--format", "\x1b]0;owned\a"},
+                  "invalid format '\\e]0;owned\\a' (text, ansi, html or svg)"},
+        ErrorCase{"FormatHoldingControls",
+                  {"-p", "1", "--format", "a\nb\r\t\x7f\\"},
+                  "invalid format 'a\\nb\\r\\t\\x7f\\\\' (text, ansi, html or svg)"},
+        ErrorCase{
+            "LongOptionHoldingAnEraseSequence", {"--\x1b[2J"}, "unrecognized option '--\\e[2J'"},
+        ErrorCase{"ShortOptionNotUtf8", {"-\xff"}, "invalid option -- '\\xff'"},
+        ErrorCase{"ShortOptionAMultiByteLetter", {"-\xc3\xa9"}, "invalid option -- '\\xc3'"},
+        ErrorCase{
+            "ColorHoldingAC1ControlAndASurrogate",
+            {"-p", "1", "--color=\xc2\x9b\xc3\xa9\xed\xa0\x80"},
+            "invalid argument '\\xc2\\x9b\xc3\xa9\\xed\\xa0\\x80' for '--color' (auto, always or "
+            "never)"}),
     CaseName<ErrorCase>);
 
 }  // namespace

@@ -22,6 +22,8 @@
 namespace {
 
 using guide_pty::Session;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
 
@@ -140,6 +142,60 @@ TEST_P(GuideSignal, HandsTheTerminalBackFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Every, GuideSignal, testing::ValuesIn(SignalCases()), SignalName);
 
+// ---- Synchronized frames on every way out ----
+
+// Every synchronized frame in the output is begun once and ended once: never an end without
+// a frame begun, nor a frame begun inside another.
+bool FramesPaired(std::string_view output) {
+    const std::string_view begin = guide_pty::frameBegin;
+    const std::string_view end = guide_pty::frameEnd;
+    const std::string_view either = begin.substr(0, begin.size() - 1);
+    bool open = false;
+    for (std::size_t at = output.find(either); at != std::string::npos;
+         at = output.find(either, at + 1)) {
+        const std::string_view mark = output.substr(at, begin.size());
+        if (mark == begin || mark == end) {
+            if ((mark == begin) == open) {
+                return false;
+            }
+            open = !open;
+        }
+    }
+    return !open;
+}
+
+struct WayOutCase {
+    const char* name;
+    std::string_view keys;  // typed; or, when empty, the signal sent
+    int signal = 0;
+};
+
+class GuideWayOut : public testing::TestWithParam<WayOutCase> {};
+
+TEST_P(GuideWayOut, BeginsAndEndsEverySynchronizedFrameOnce) {
+    const WayOutCase& way = GetParam();
+    Session guide(Guide());
+    ASSERT_TRUE(guide.Started());
+    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    if (way.keys.empty()) {
+        ASSERT_TRUE(guide.Signal(way.signal));
+    } else {
+        ASSERT_TRUE(guide.Send(way.keys));
+    }
+    ASSERT_TRUE(guide.WaitForEndOrStop()) << "neither ended nor stopped";
+    guide.ReadWritten();  // it has ended or stopped: nothing more is on its way
+    EXPECT_TRUE(FramesPaired(guide.Output())) << testing::PrintToString(guide.Output());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GuideWayOut,
+    testing::Values(WayOutCase{"Esc", "\x1b"}, WayOutCase{"HotKeyQ", "q"},
+                    WayOutCase{"EnterOnQuit", "\x1b[F\r"}, WayOutCase{"CtrlC", "\x03"},
+                    WayOutCase{"CtrlZ", "\x1a"}, WayOutCase{"CtrlBackslash", "\x1c"},
+                    WayOutCase{"Term", "", SIGTERM}, WayOutCase{"Hup", "", SIGHUP},
+                    WayOutCase{"Segv", "", SIGSEGV}, WayOutCase{"Abort", "", SIGABRT}),
+    CaseName<WayOutCase>);
+
 // ---- Resizes ----
 
 // A window manager may signal a resize many times for one size: nothing is written for a
@@ -178,10 +234,11 @@ struct BlockedCase {
     const char* name;
     int signal;
     int resizesFirst;  // SIGWINCH sent just before it, at the size the window has
+    // Whether the guide is made to write more than the pseudo-terminal holds first; if not,
+    // its last frame was taken and its output is not held up, but nothing more is read.
+    bool fillFirst = true;
+    std::chrono::milliseconds within = std::chrono::seconds(3);
 };
-
-using test_support::CaseName;
-using test_support::PrintTo;
 
 class GuideBlockedOutput : public testing::TestWithParam<BlockedCase> {};
 
@@ -206,20 +263,25 @@ void FillTheTerminal(Session& guide) {
 
 // The terminal stops reading while the guide has a lot to write (it repaints after every
 // resize): a signal still ends it promptly, with the terminal handed back, even after more
-// resize signals than a signal pipe would hold.
+// resize signals than a signal pipe would hold. So it does when the terminal, which
+// answered the request at start, just stops reading: the way out does not wait for an
+// answer to its own (that would take 1.5 s).
 TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     const int signal = GetParam().signal;
     Session guide(Guide());
     ASSERT_TRUE(guide.Started());
     ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
-    ASSERT_NO_FATAL_FAILURE(FillTheTerminal(guide));
+    guide.HoldOutput(true);
+    if (GetParam().fillFirst) {
+        ASSERT_NO_FATAL_FAILURE(FillTheTerminal(guide));
+    }
     for (int i = 0; i < GetParam().resizesFirst; ++i) {
         guide.Signal(SIGWINCH);
     }
     const auto signalled = guide_pty::Clock::now();
     ASSERT_TRUE(guide.Signal(signal));
-    ASSERT_TRUE(guide.WaitForEnd() && guide.EndedAt() - signalled < std::chrono::seconds(3))
-        << "still running three seconds after the signal";
+    ASSERT_TRUE(guide.WaitForEnd() && guide.EndedAt() - signalled < GetParam().within)
+        << "still running " << GetParam().within.count() << " ms after the signal";
     const int status = guide.Status();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     const std::size_t unread = guide.Output().size();
@@ -227,13 +289,17 @@ TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     ExpectTerminalHandedBack(guide, unread);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GuideBlockedOutput,
-                         testing::Values(BlockedCase{"TERM", SIGTERM, 0},
-                                         BlockedCase{"INT", SIGINT, 0},
-                                         BlockedCase{"HUP", SIGHUP, 0},
-                                         BlockedCase{"SEGV", SIGSEGV, 0},
-                                         BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000}),
-                         CaseName<BlockedCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, GuideBlockedOutput,
+    testing::Values(
+        BlockedCase{"TERM", SIGTERM, 0}, BlockedCase{"INT", SIGINT, 0},
+        BlockedCase{"HUP", SIGHUP, 0}, BlockedCase{"SEGV", SIGSEGV, 0},
+        BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000},
+        // The target is 100 ms; the margin is for loaded machines and the sanitizers.
+        BlockedCase{"TermWhileNothingIsRead", SIGTERM, 0, false, std::chrono::milliseconds(1000)},
+        BlockedCase{"IntWhileNothingIsRead", SIGINT, 0, false, std::chrono::milliseconds(1000)},
+        BlockedCase{"HupWhileNothingIsRead", SIGHUP, 0, false, std::chrono::milliseconds(1000)}),
+    CaseName<BlockedCase>);
 
 // A resize that comes while a write waits for a terminal that stopped reading is not lost:
 // once the terminal reads again, the guide paints for the size the window has now, with no

@@ -132,13 +132,14 @@ Clock::time_point Session::ArrivalOf(std::size_t offset) const {
     return read == reads_.end() ? Clock::time_point::max() : read->at;
 }
 
-void Session::Send(std::string_view bytes, Clock::duration delay) {
+bool Session::Send(std::string_view bytes, Clock::duration delay) {
     if (delay > Clock::duration::zero()) {
         pending_.push_back({Clock::now() + delay, std::string(bytes)});
-        return;
+        return true;
     }
-    Write(bytes);
+    const bool sent = Write(bytes);
     lastSend_ = Clock::now();
+    return sent;
 }
 
 bool Session::Resize(unsigned short columns, unsigned short rows) const {
@@ -304,16 +305,17 @@ void Session::SendDue() {
     }
 }
 
-void Session::Write(std::string_view bytes) {
+bool Session::Write(std::string_view bytes) {
     const auto deadline = Clock::now() + options_.patience;
     while (!bytes.empty() && master_ >= 0 && Clock::now() < deadline) {
         const ssize_t written = write(master_, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
         } else if (written < 0 && errno != EINTR && errno != EAGAIN) {
-            return;
+            break;
         }
     }
+    return bytes.empty();
 }
 
 void Session::Drain() {

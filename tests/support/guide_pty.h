@@ -22,7 +22,8 @@ namespace guide_pty {
 using Clock = std::chrono::steady_clock;
 
 // What the guide writes and what a terminal sends it, written once.
-// The end of a synchronized frame: the guide wraps every frame in one.
+// The start and end of a synchronized frame: the guide wraps every frame in one.
+inline constexpr std::string_view frameBegin = "\x1b[?2026h";
 inline constexpr std::string_view frameEnd = "\x1b[?2026l";
 inline constexpr std::string_view mouseReportsOn = "\x1b[?1006h";  // the last mode the menu sets
 inline constexpr std::string_view cursorHidden = "\x1b[?25l";
@@ -84,7 +85,8 @@ class Session {
 
     // Types bytes now, or after a delay (as over a slow link); they go out while the terminal
     // is played.
-    void Send(std::string_view bytes, Clock::duration delay = Clock::duration::zero());
+    // False when bytes sent now did not all go out.
+    bool Send(std::string_view bytes, Clock::duration delay = Clock::duration::zero());
     bool Resize(unsigned short columns, unsigned short rows) const;
     bool Signal(int signal) const;
     // A terminal that has stopped reading: nothing is read or answered until it reads again.
@@ -127,7 +129,7 @@ class Session {
     short ProgramEndPoll(short events) const;
     void Pump(Clock::time_point deadline);
     void SendDue();
-    void Write(std::string_view bytes);
+    bool Write(std::string_view bytes);
     void Drain();
     void AnswerRequests();
     void Reap(int flags);
