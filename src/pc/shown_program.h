@@ -11,6 +11,9 @@ struct ShownProgram {
     // A line the host adds after saying why the program cannot be shown there, pointing to
     // what still works (for example, printing instead); empty for none.
     const char* cannotShowHint = "";
+    // What a host that stays on screen after the program ends says then, as a sentence
+    // without its full stop, so that the host may add the exit code.
+    const char* endedNotice = "";
 };
 
 }  // namespace pc
