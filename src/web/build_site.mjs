@@ -1,11 +1,14 @@
-// Writes the web site around the linked module: index.html with the program's own first frame
+// Writes the web site from the linked module: index.html with the program's own first frame
 // in it (taken by running the same program under node until it first waits for input), so
-// that the first paint is already the screen; the service worker; the web app manifest and
-// its icon, cut from that frame. With --hooks the test build's hooks go into the page script.
-// Usage: node build_site.mjs --site DIR --first-frame MODULE.js --template index.html
-//        --page-script web_page.js --service-worker service_worker.js [--hooks FILE]
+// that the first paint is already the screen, and the layout script; lha-guide.js, the
+// module's loader followed by the page script; the module itself; the service worker; the
+// web app manifest and its icon, cut from that frame. With --hooks the test build's hooks go
+// into the page script.
+// Usage: node build_site.mjs --site DIR --module MODULE.js --first-frame MODULE.js
+//        --template index.html --layout-script web_layout.js --page-script web_page.js
+//        --service-worker service_worker.js [--hooks FILE]
 import { createHash } from "node:crypto";
-import { readFileSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 
@@ -184,7 +187,14 @@ const template = readFileSync(options.template, "utf8");
 const { frame, instance } = await firstFrame(resolve(options["first-frame"]));
 const picture = pictureOf(frame, instance);
 const hooks = options.hooks ? readFileSync(options.hooks, "utf8") : "";
-const pageScript = readFileSync(options["page-script"], "utf8").replace("  /* test hooks */\n", hooks);
+// The scripts without their comment lines, which the page's first paint would wait for.
+const withoutComments = (text) => text.split("\n").filter((line) => !/^\s*\/\//.test(line)).join("\n");
+const layoutScript = withoutComments(readFileSync(options["layout-script"], "utf8"));
+const pageScript = withoutComments(readFileSync(options["page-script"], "utf8").replace("  /* test hooks */\n", hooks));
+const modulePath = resolve(options.module);
+mkdirSync(site, { recursive: true });
+const loader = readFileSync(modulePath, "utf8") + "\n" + pageScript;
+copyFileSync(modulePath.replace(/\.js$/, ".wasm"), join(site, "lha-guide.wasm"));
 const iconSvg = icon(picture);
 const manifest = JSON.stringify({
   name: /<title>([^<]*)<\/title>/.exec(template)[1],
@@ -202,14 +212,14 @@ const page = template
   .replaceAll("@ROWS@", String(picture.rows))
   .replace("@FIRST_PAINT@", () => firstPaint(picture))
   .replace("@SCREEN_TEXT@", () => screenText(picture))
-  .replace("@PAGE_SCRIPT@", () => pageScript.trimEnd());
+  .replace("@LAYOUT_SCRIPT@", () => layoutScript.trimEnd());
 const hash = createHash("sha256");
-for (const part of [page, iconSvg, manifest, readFileSync(join(site, "lha-guide.js")),
-                    readFileSync(join(site, "lha-guide.wasm"))]) {
+for (const part of [page, iconSvg, manifest, loader, readFileSync(join(site, "lha-guide.wasm"))]) {
   hash.update(part);
 }
 const build = hash.digest("hex").slice(0, 16);
 writeFileSync(join(site, "index.html"), page.replaceAll("@BUILD@", build));
+writeFileSync(join(site, "lha-guide.js"), loader);
 writeFileSync(join(site, "sw.js"), readFileSync(options["service-worker"], "utf8").replaceAll("@BUILD@", build));
 writeFileSync(join(site, "manifest.webmanifest"), manifest);
 writeFileSync(join(site, "icon.svg"), iconSvg);

@@ -1,34 +1,18 @@
-// The page's half of the browser host: lays the screen out, draws the machine's display on a
-// canvas, hands keys and pointer events to the machine, says what a screen reader needs, and
-// shows the end of the program with a way to start it again. It knows nothing of the program:
-// its size comes from the page, what it shows from the machine's cells, its texts from the
-// host.
+// The page's half of the browser host, after the module's loader in lha-guide.js: draws the
+// machine's display on the canvas that web_layout.js placed, hands keys and pointer events to
+// the machine, says what a screen reader needs, and shows the end of the program with a way
+// to start it again. It knows nothing of the program: its size comes from the page, what it
+// shows from the machine's cells, its texts from the host.
 (() => {
   "use strict";
 
-  const grid = document.getElementById("grid");
-  const columns = Number(grid.dataset.columns);
-  const rows = Number(grid.dataset.rows);
-  const build = grid.dataset.build;  // the files' content hash, so that no stale copy is used
+  const page = lhaPage;
+  const { columns, rows, grid, canvas } = page;
   const blinkMilliseconds = 229;     // attribute blink: every 16 frames at 70 Hz
-  const typeAheadKeys = 15;          // what the PC keyboard's buffer holds
   const dragDistance = 8;            // CSS pixels a finger moves before a touch is a drag
-  const textFontSize = 16;           // the text layer's own size and line height
-
-  // Named keys, numbered as the host's web_keys.h numbers them.
-  const namedKeys = ["", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft", "Home", "End",
-    "PageUp", "PageDown", "Insert", "Delete", "Tab", "Enter", "Escape", "Backspace",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"];
-  // Keys that always do what the browser does with them: reload, the address bar, full
-  // screen, its tools.
-  const browserKeys = new Set(["F5", "F6", "F11", "F12"]);
   // Why the machine waits, numbered as the machine's pc::WaitReason numbers them.
   const waitReasons = ["keyPoll", "keyRead", "clockRead"];
 
-  const header = document.querySelector("header");
-  const title = header.querySelector("h1");
-  const turnHint = document.getElementById("turn");
-  const canvas = grid.querySelector("canvas");
   const context = canvas.getContext("2d", { alpha: false });
   const firstPaint = document.getElementById("first-paint");
   const textLayer = document.getElementById("text");
@@ -50,17 +34,14 @@
 
   let guide = null;          // the running module instance, which takes input
   let machine = null;        // the latest instance, ended or not: it knows the glyphs' shapes
-  let compiled = null;       // the WebAssembly module, a promise of it
-  let moduleScript = null;   // the module's script, a promise of it loaded
   let palette = [];          // CSS colours of the sixteen attribute colours
   let codePoints = [];       // the Unicode character of each display byte
-  let cell = { width: 9, height: 16, ratio: 1, font: "" };
+  let cell = { width: 9, height: 16, ratio: 1, font: "" };  // the layout's, with the font
   let glyphRects = [];       // per byte: device-pixel rectangles, or null for the font
   let blinkOn = true;
   let blinkTimer = 0;
   let wakeUp = null;
   let mouseOver = false;     // a mouse, not a finger or pen, is over the screen
-  const typeAhead = [];      // keys pressed before the program runs
   const status = { state: "loading", exitCode: null, waits: 0, waitReason: null,
                    firstFrameMilliseconds: null };
 
@@ -94,67 +75,14 @@
     }
   }
 
-  // The first whole CSS pixel from at on that is also a whole device pixel, or the first
-  // whole CSS pixel where none is near.
-  function onWholePixels(at, ratio) {
-    const first = Math.ceil(at);
-    for (let value = first; value < first + 8; ++value) {
-      if (Math.abs(value * ratio - Math.round(value * ratio)) < 1e-6) return value;
-    }
-    return first;
-  }
-
-  // The largest cell of whole device pixels, 9 by 16 within a pixel, that lets the whole
-  // screen fit width by height CSS pixels.
-  function largestCell(width, height, ratio) {
-    const widest = Math.max(1, Math.floor(width * ratio / columns + 1e-6));
-    const tallest = Math.max(2, Math.floor(height * ratio / rows + 1e-6));
-    const fromWidth = Math.round(widest * 16 / 9);
-    if (fromWidth <= tallest) return [widest, fromWidth];
-    return [Math.max(1, Math.min(widest, Math.round(tallest * 9 / 16))), tallest];
-  }
-
-  // The screen is the page: as large as the window allows, in whole device pixels a cell,
-  // the header shown only as far as it fits beside it, and nothing wider than the window.
-  // Browser zoom changes the ratio and the window's CSS size together, so the screen keeps
-  // its device pixels or gains some.
+  // The cells as the layout made them, with the font to fill them; drawn afresh when they
+  // changed.
   function layOut() {
-    const ratio = window.devicePixelRatio || 1;
-    const viewportWidth = document.documentElement.clientWidth;
-    const viewportHeight = window.innerHeight;
-    const [width, height] = largestCell(viewportWidth, viewportHeight, ratio);
-    const screenWidth = width * columns / ratio, screenHeight = height * rows / ratio;
-    // On a phone held upright the screen is as wide as the phone and small: turning it helps.
-    const [turnedWidth] = largestCell(viewportHeight, viewportWidth, ratio);
-    turnHint.hidden = !(viewportHeight > viewportWidth && turnedWidth > width * 1.25);
-    document.body.dataset.header = "full";
-    const room = viewportHeight - screenHeight;
-    if (header.getBoundingClientRect().height > room) {
-      document.body.dataset.header = title.getBoundingClientRect().height <= room ? "title" : "none";
-    }
-    const headerBottom = document.body.dataset.header === "none" ? 0
-                       : header.getBoundingClientRect().bottom;
-    const left = onWholePixels(Math.max(0, (viewportWidth - screenWidth) / 2), ratio);
-    const top = onWholePixels(headerBottom + Math.max(0, (viewportHeight - headerBottom -
-                                                            screenHeight) / 2), ratio);
-    grid.style.left = left + "px";
-    grid.style.top = top + "px";
-    grid.style.width = screenWidth + "px";
-    grid.style.height = screenHeight + "px";
-    endedLine.style.top = top + screenHeight + 8 + "px";
-    if (cell.width === width && cell.height === height && cell.ratio === ratio && cell.font) {
-      return;
-    }
-    canvas.width = width * columns;
-    canvas.height = height * rows;
-    context.font = "100px monospace";
-    const advance = context.measureText("M").width || 60;
+    page.layOut();
+    const { width, height, ratio, advance } = page.cell;
+    if (cell.width === width && cell.height === height && cell.ratio === ratio && cell.font) return;
     const size = Math.max(1, Math.floor(Math.min(height * 0.8, width * 100 / advance)));
     cell = { width, height, ratio, font: size + "px monospace" };
-    // The text layer: one line a row, at a size of its own scaled onto the cells.
-    const scaleX = (width / ratio) / (advance * textFontSize / 100);
-    const scaleY = (height / ratio) / textFontSize;
-    textLayer.style.transform = `scale(${scaleX}, ${scaleY})`;
     if (machine) learnGlyphs();
     drawn.characters.fill(-1);
     drawAll();
@@ -315,7 +243,7 @@
 
   // The machine is on: the keys typed meanwhile are its keyboard's type-ahead.
   function started(instance) {
-    for (const [typed, named, shift] of typeAhead.splice(0)) instance._LhaKey(typed, named, shift);
+    for (const [typed, named, shift] of page.typeAhead.splice(0)) instance._LhaKey(typed, named, shift);
   }
 
   function ended(exitCode, notice) {
@@ -334,35 +262,6 @@
     const column = Math.floor((event.clientX - box.left) / (box.width / columns));
     const row = Math.floor((event.clientY - box.top) / (box.height / rows));
     return [Math.min(columns - 1, Math.max(0, column)), Math.min(rows - 1, Math.max(0, row))];
-  }
-
-  // The key as the host takes it: [character typed, named key], or null for a modifier, a
-  // dead key and the like.
-  function keyOf(event) {
-    const named = namedKeys.indexOf(event.key);
-    if (named > 0) return [0, named];
-    if ([...event.key].length !== 1) return null;
-    return [event.key.codePointAt(0), 0];
-  }
-
-  // Only keys without Ctrl, Alt or Meta are the program's; every combination with them, and
-  // the browser's own function keys, keep their meaning in the browser.
-  function onKey(event) {
-    // AltGr, which some systems report as Ctrl and Alt together, types a character.
-    const altGraph = event.getModifierState("AltGraph");
-    if (((event.ctrlKey || event.altKey) && !altGraph) || event.metaKey ||
-        browserKeys.has(event.key)) {
-      return;
-    }
-    const key = keyOf(event);
-    if (!key) return;
-    const shift = event.shiftKey ? 1 : 0;
-    if (guide) {
-      if (guide._LhaKey(key[0], key[1], shift)) event.preventDefault();
-    } else if (status.state === "loading" && typeAhead.length < typeAheadKeys) {
-      typeAhead.push([key[0], key[1], shift]);
-      event.preventDefault();
-    }
   }
 
   function showMouse(over) {
@@ -441,26 +340,6 @@
     press = null;
   }
 
-  // The module, fetched and compiled once for every start of the program.
-  function compile() {
-    compiled ??= fetch("lha-guide.wasm?" + build).then((response) => {
-      if (!response.ok) throw new Error("lha-guide.wasm: " + response.status);
-      return response.arrayBuffer();
-    }).then((bytes) => WebAssembly.compile(bytes));
-    return compiled;
-  }
-
-  function loadModuleScript() {
-    moduleScript ??= new Promise((loaded, failed) => {
-      const script = document.createElement("script");
-      script.src = "lha-guide.js?" + build;
-      script.onload = loaded;
-      script.onerror = () => failed(new Error(script.src + " did not load"));
-      document.body.appendChild(script);
-    });
-    return moduleScript;
-  }
-
   function start() {
     endedLine.hidden = true;
     status.exitCode = null;
@@ -471,7 +350,7 @@
       lhaStarted: () => started(instance),
       lhaEnded: ended,
       instantiateWasm(imports, receive) {
-        compile().then((module) => WebAssembly.instantiate(module, imports))
+        page.module.then((module) => WebAssembly.instantiate(module, imports))
           .then((wasm) => receive(wasm));
         return {};
       },
@@ -485,10 +364,14 @@
       },
     };
     grid.focus({ preventScroll: true });
-    return loadModuleScript().then(() => createLhaGuide(instance));
+    return createLhaGuide(instance);
   }
 
-  window.addEventListener("keydown", onKey);
+  // The program's keys: to the running program, kept while it starts.
+  page.takeKey = ([typed, named, shift]) => {
+    if (guide) return guide._LhaKey(typed, named, shift) !== 0;
+    return status.state === "loading" && page.keepKey([typed, named, shift]);
+  };
   grid.addEventListener("pointerdown", onPointerDown);
   grid.addEventListener("pointermove", onPointerMove);
   grid.addEventListener("pointerup", onPointerUp);
@@ -501,13 +384,9 @@
     status.state = "loading";
     start();
   });
-  if ("serviceWorker" in navigator) {
-    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js"));
-  }
 
   /* test hooks */
 
   layOut();
-  compile();
   start();
 })();

@@ -201,6 +201,20 @@ describe("mouse", () => {
     await assertScreen(page, "topic_4");
     await page.close();
   });
+
+  test("the pointer block is drawn only while a mouse is over the screen", async () => {
+    const { page, messages } = await openGuide(browser.browser, server.url);
+    const drawn = () => page.evaluate(() => window.lhaGuide.screen().pointerDrawn);
+    assert.equal(await drawn(), false, "not before the mouse moves");
+    const over = await cellCentre(page, 60, 22);
+    await page.mouse.move(over.x, over.y);
+    await page.waitForFunction(() => window.lhaGuide.screen().pointerDrawn);
+    const outside = await page.evaluate(() => document.querySelector("#grid canvas").getBoundingClientRect().top - 4);
+    await page.mouse.move(over.x, outside);
+    await page.waitForFunction(() => !window.lhaGuide.screen().pointerDrawn);
+    assert.deepEqual(messages, []);
+    await page.close();
+  });
 });
 
 describe("the end of the program", () => {

@@ -52,7 +52,12 @@ async function openHeld(url) {
     await page.waitForFunction(() => true);
     for (const request of held.splice(0)) request.continue();
   };
-  return { page, messages, release, close: () => context.close() };
+  // A context closed while its service worker still installs has taken Chromium down here.
+  const close = async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.close();
+  };
+  return { page, messages, release, close };
 }
 
 // Each cell's most common colour in a screenshot.
