@@ -34,12 +34,10 @@ bool StandardOutputIsTerminal() {
 }
 
 int WriteOut(std::string_view text) {
-    // With SIGPIPE at its default a reader that went away ends the process quietly here;
-    // where it is ignored, the write fails with EPIPE instead.
+    // With SIGPIPE at its default a reader that went away ends the process here, as it ends
+    // any program in a pipeline; where it is ignored, the write fails with EPIPE, and that is
+    // a failed write like any other: the output did not all arrive.
     if (WriteAllTo(STDOUT_FILENO, text)) {
-        return exitSuccess;
-    }
-    if (errno == EPIPE) {
         return exitSuccess;
     }
     Complain(std::string("write error: ") + std::strerror(errno));

@@ -17,11 +17,11 @@ std::string Size(int columns, int rows) {
 }
 
 // The wordings, longest first.
-std::vector<Wording> Wordings(int columns, int rows, int needColumns, int needRows) {
-    const std::string need = Size(needColumns, needRows);
+std::vector<Wording> Wordings(int columns, int rows, const pc::ShownProgram& program) {
+    const std::string need = Size(program.columns, program.rows);
     const std::string have = Size(columns, rows);
     return {
-        {"lha-guide needs a terminal of at least " + need + ".",
+        {std::string(program.name) + " needs a terminal of at least " + need + ".",
          "This one is " + have + ": please enlarge it.", "Press Esc to leave."},
         {"Needs " + need + ", is " + have + ".", "Esc leaves."},
         {"Needs " + need, "Esc quits"},
@@ -61,10 +61,10 @@ std::optional<std::vector<std::string>> Wrap(const Wording& wording, std::size_t
 
 }  // namespace
 
-std::vector<std::string> SizeNoticeLines(int columns, int rows, int needColumns, int needRows) {
+std::vector<std::string> SizeNoticeLines(int columns, int rows, const pc::ShownProgram& program) {
     const auto width = static_cast<std::size_t>(std::max(columns, 1));
     const auto height = static_cast<std::size_t>(std::max(rows, 1));
-    const std::vector<Wording> wordings = Wordings(columns, rows, needColumns, needRows);
+    const std::vector<Wording> wordings = Wordings(columns, rows, program);
     for (const Wording& wording : wordings) {
         if (const auto lines = Wrap(wording, width); lines && lines->size() <= height) {
             return *lines;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,10 +18,12 @@
 #include "pc/clock_pacing.h"
 #include "pc/control_bytes.h"
 #include "pc/display.h"
+#include "pc/display_changes.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
+#include "pc/shown_program.h"
 #include "terminal/input_decoder.h"
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
@@ -35,8 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int guideColumns = 80;
-constexpr int guideRows = 25;
 // Esc alone is a key when nothing follows it this soon; the rest of a sequence that has
 // clearly begun may take longer to arrive (a slow link) and is waited for.
 constexpr auto escapeTimeout = std::chrono::milliseconds(25);
@@ -50,20 +51,26 @@ constexpr auto fenceTimeout = std::chrono::milliseconds(1500);
 // A terminal that has not answered the request sent at start within this never answers
 // (dvtm, for one): the way out does not wait for it.
 constexpr auto silentAfter = std::chrono::milliseconds(1000);
+// The answer to that request may still arrive this late over a slow link, cut after its ESC
+// or ESC [: until then a pending ESC or ESC [ waits as a begun sequence does, and a
+// terminal that never answers has Esc taken at the short timeout after it.
+constexpr auto lateAnswerWindow = 2 * fenceTimeout;
 // How long the way out waits for a terminal to take the restore.
 constexpr int restoreMilliseconds = 50;
+// A way out by a signal waits for the answer this many times as long as the request at start
+// took to be answered, and at least the floor: a terminal that has stopped reading (a frozen
+// link) never answers, and a signal must still end the guide promptly.
+constexpr int signalAnswerRoundTrips = 4;
+constexpr auto signalAnswerFloor = std::chrono::milliseconds(restoreMilliseconds);
 // Sizes beyond any real terminal are not believed.
 constexpr int largestTerminalSide = 1024;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-// The cursor at column 1 of the picture's last row, where what the shell writes next goes
-// under the picture.
-constexpr std::string_view cursorUnderPicture = "\x1b[25;1H";
-// Closes an unfinished sequence (CAN), a synchronized frame, colours and mouse reports,
-// shows the cursor and puts it under the picture: what a crash must still put right.
-constexpr std::string_view crashRestore =
-    "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h\x1b[25;1H";
+// Colours and mouse reports off and the cursor shown: what a crash must still put right
+// (after closing a write it cut short, if it cut one), before putting the cursor under the
+// picture.
+constexpr char crashRestoreModes[] = "\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h";
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
 // Asked once at start, just before the primary request, whose answer then comes after this
 // one's: it names the terminal. TERM cannot, since tmux says "screen" too.
@@ -74,6 +81,13 @@ constexpr std::string_view secondaryDeviceAttributes = "\x1b[>c";
 constexpr int gnuScreenType = 83;
 
 struct TerminalHost {
+    pc::ShownProgram program;  // what is shown, as the caller described it
+    // The cursor at column 1 of the picture's last row, where what the shell writes next
+    // goes under the picture.
+    std::string cursorUnderPicture;
+    // What a crash writes: plain bytes, which no destructor takes from the crash handler
+    // while the process exits.
+    std::array<char, 64> crashRestore{};
     bool holding = false;  // the terminal is ours: what we changed is still to be put back
     RenderOptions options;
     bool mouseAllowed = true;  // the terminal's entry offers it, and it is not GNU screen
@@ -88,6 +102,7 @@ struct TerminalHost {
     int attributesAsked = 0;
     int attributesAnswered = 0;
     Clock::time_point firstAsked;
+    Clock::duration firstAnswerTook{};  // from the first request to the first answer
     // The program read the clock since the last key poll: it may be timing something.
     bool clockReadSincePoll = false;
     Clock::time_point lastByte;
@@ -97,13 +112,6 @@ struct TerminalHost {
     pc::ClockReadings clockReadings;
     std::string frame;
     std::vector<InputEvent> events;
-    // The display's cursor as last presented; with no row changed since, an idle poll has
-    // nothing to show and skips the renderer.
-    bool presented = false;
-    std::uint8_t cursorColumn = 0;
-    std::uint8_t cursorRow = 0;
-    std::uint8_t cursorStart = 0;
-    std::uint8_t cursorEnd = 0;
 };
 
 TerminalHost host;
@@ -114,12 +122,14 @@ bool HandleUrgentSignals();
 // Writes everything, waiting for the terminal to take it and for signals together: a
 // terminal that stops reading holds the frame, never the handling of a kill or Ctrl-Z.
 void Write(std::string_view bytes) {
+    tty.writing = 1;
     for (;;) {
         bytes.remove_prefix(WriteSome(bytes));
         if (tty.gone) {
             TerminalGone();
         }
         if (bytes.empty()) {
+            tty.writing = 0;
             if (std::exchange(host.outputStalled, false)) {
                 WakeIfSignalsPending();  // what the wait below left for the loop
             }
@@ -128,13 +138,14 @@ void Write(std::string_view bytes) {
         host.outputStalled = true;
         pollfd ready[2] = {{tty.output, POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
         if (poll(ready, 2, -1) > 0 && (ready[1].revents & POLLIN) != 0 && HandleUrgentSignals()) {
-            return;  // stopped and continued: the terminal is repainted from scratch
+            tty.writing = 0;  // the stop's restore closed what was cut short
+            return;           // stopped and continued: the terminal is repainted from scratch
         }
     }
 }
 
 bool Fits(TerminalSize size) {
-    return size.columns >= guideColumns && size.rows >= guideRows;
+    return size.columns >= host.program.columns && size.rows >= host.program.rows;
 }
 
 void ShowSizeNotice() {
@@ -148,21 +159,20 @@ void ShowSizeNotice() {
         host.mouseReporting = false;
     }
     const std::vector<std::string> lines =
-        SizeNoticeLines(host.size.columns, host.size.rows, guideColumns, guideRows);
+        SizeNoticeLines(host.size.columns, host.size.rows, host.program);
     for (std::size_t row = 0; row < lines.size(); ++row) {
         notice += "\x1b[" + std::to_string(row + 1) + "H" + lines[row];
     }
     notice += "\x1b[?2026l";
     Write(notice);
     Invalidate(host.model);
-    host.presented = false;
 }
 
 // The size the terminal has now, as far as it is believed.
 TerminalSize CurrentSize() {
     TerminalSize size = QuerySize();
     if (size.columns == 0 || size.rows == 0) {
-        size = {guideColumns, guideRows};  // a terminal that cannot tell its size
+        size = {host.program.columns, host.program.rows};  // a terminal that cannot tell its size
     }
     size.columns = std::min(size.columns, largestTerminalSide);
     size.rows = std::min(size.rows, largestTerminalSide);
@@ -172,11 +182,16 @@ TerminalSize CurrentSize() {
 void LearnSize() {
     host.size = CurrentSize();
     ResizeModel(host.model, host.size.columns, host.size.rows);
-    host.presented = false;
     host.tooSmall = !Fits(host.size);
     if (host.tooSmall) {
         ShowSizeNotice();
     }
+}
+
+// An answer asked for is still to come, and may yet.
+bool AnswerAwaited() {
+    return host.attributesAnswered < host.attributesAsked &&
+           Clock::now() - host.firstAsked < lateAnswerWindow;
 }
 
 // Milliseconds until an incomplete escape sequence counts as keys, or 0.
@@ -186,30 +201,24 @@ int EscapeMillisecondsLeft() {
     }
     const bool reportsStreaming =
         host.decoder.mouseButtonHeld || host.lastByte - host.lastMouseReport < reportStreamGrace;
-    const auto wait =
-        PendingMayBeKey(host.decoder) && !reportsStreaming ? escapeTimeout : sequenceTimeout;
+    const bool answerBegun = PendingMayBeAnswer(host.decoder) && AnswerAwaited();
+    const auto wait = PendingMayBeKey(host.decoder) && !reportsStreaming && !answerBegun
+                          ? escapeTimeout
+                          : sequenceTimeout;
     const auto due = host.lastByte + wait - Clock::now();
     return static_cast<int>(
         std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
-}
-
-bool DisplayChanged() {
-    const pc::Display& display = pc::display;
-    if (!host.presented || display.bellRang || display.cursorColumn != host.cursorColumn ||
-        display.cursorRow != host.cursorRow || display.cursorStart != host.cursorStart ||
-        display.cursorEnd != host.cursorEnd) {
-        return true;
-    }
-    const auto rows = display.rowChanged.begin();
-    return std::find(rows, rows + display.rows, true) != rows + display.rows;
 }
 
 void Present() {
     if (host.tooSmall || tty.gone) {
         return;
     }
+    // With nothing changed since the last look, and the terminal's picture still known, an
+    // idle poll has nothing to show and skips the renderer.
+    const pc::DisplayChanges changes = pc::TakeDisplayChanges();
     const bool wantMouse = host.mouseAllowed && pc::MousePointerVisible();
-    if (wantMouse == host.mouseReporting && !DisplayChanged()) {
+    if (wantMouse == host.mouseReporting && host.model.cellsKnown && !pc::AnyChange(changes)) {
         return;
     }
     host.frame.clear();
@@ -218,12 +227,7 @@ void Present() {
         host.mouseReporting = wantMouse;
         host.mouseEverReported = host.mouseEverReported || wantMouse;
     }
-    RenderFrame(pc::display, host.model, host.options, host.frame);
-    host.presented = true;
-    host.cursorColumn = pc::display.cursorColumn;
-    host.cursorRow = pc::display.cursorRow;
-    host.cursorStart = pc::display.cursorStart;
-    host.cursorEnd = pc::display.cursorEnd;
+    RenderFrame(pc::display, changes, host.model, host.options, host.frame);
     if (!host.frame.empty()) {
         Write(host.frame);
     }
@@ -232,7 +236,9 @@ void Present() {
 // Takes in a device-attributes answer; false for input that is for the machine.
 bool TakeAnswer(const InputEvent& event) {
     if (event.kind == InputEvent::Kind::deviceAttributes) {
-        ++host.attributesAnswered;
+        if (host.attributesAnswered++ == 0) {
+            host.firstAnswerTook = Clock::now() - host.firstAsked;
+        }
         return true;
     }
     if (event.kind == InputEvent::Kind::terminalType) {
@@ -261,14 +267,27 @@ bool AskDeviceAttributes(int milliseconds) {
     return true;
 }
 
+enum class WayOut { program, signal };
+
+// How long a way out waits for the answer of a terminal that answers. A signal may come
+// while the terminal reads nothing: its wait follows the round trip seen at start, which a
+// slow link makes longer, so that only a terminal that has stopped reading is left unanswered.
+Clock::duration AnswerWait(WayOut way) {
+    if (way == WayOut::program) {
+        return fenceTimeout;
+    }
+    return std::clamp<Clock::duration>(signalAnswerRoundTrips * host.firstAnswerTook,
+                                       signalAnswerFloor, fenceTimeout);
+}
+
 // Mouse reports and replies may still be on their way from the terminal when reporting is
 // switched off. The terminal answers a device-attributes request after everything it sent
 // before, so everything up to that answer is read and dropped. Whether to wait for one is
 // told by the request sent at start: a terminal that answered it answers this one, however
 // slow the link; one that left it unanswered for silentAfter never answers, and the way out
 // does not wait. Until then (a way out soon after start) the answer is waited for until
-// silentAfter has passed since the first request.
-void DrainInFlightInput() {
+// silentAfter has passed since the first request, or for a signal, the floor at most.
+void DrainInFlightInput(WayOut way) {
     const auto now = Clock::now();
     const bool answers = host.attributesAnswered > 0;
     if (!answers && now - host.firstAsked >= silentAfter) {
@@ -277,7 +296,10 @@ void DrainInFlightInput() {
     if (host.mouseEverReported && !AskDeviceAttributes(restoreMilliseconds)) {
         return;
     }
-    auto deadline = answers ? now + fenceTimeout : host.firstAsked + silentAfter;
+    auto deadline = answers ? now + AnswerWait(way) : host.firstAsked + silentAfter;
+    if (!answers && way == WayOut::signal) {
+        deadline = std::min(deadline, now + signalAnswerFloor);
+    }
     while (host.attributesAnswered < host.attributesAsked) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
@@ -299,7 +321,7 @@ void DrainInFlightInput() {
         const bool answeredBefore = host.attributesAnswered > 0;
         Decode(std::string_view(bytes, static_cast<std::size_t>(length)));
         if (!answeredBefore && host.attributesAnswered > 0) {
-            deadline = Clock::now() + fenceTimeout;  // it answers: the rest will come too
+            deadline = Clock::now() + AnswerWait(way);  // it answers: the rest will come too
         }
     }
     // What came before the answer is dropped, not kept for after a resume.
@@ -309,35 +331,35 @@ void DrainInFlightInput() {
 
 // Everything the host changed, put back. A terminal that has stopped reading gets its
 // unread output dropped and the restore in its place, written within a time limit; one
-// that does not take the restore is not asked to answer anything.
-void RestoreTerminal(bool leaveCursorUnderPicture) {
+// whose output was held up is not asked to answer anything.
+void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
     if (!host.holding) {
         return;
     }
     host.holding = false;
     if (!tty.gone) {
         std::string restore;
-        if (host.outputStalled || !OutputWritable()) {
+        const bool heldUp = host.outputStalled || !OutputWritable();
+        if (heldUp) {
             DiscardOutput();
-            restore += '\x18';  // ends a sequence cut short
+            restore += closeCutShortOutput;
         }
         if (host.mouseReporting) {
             restore += mouseOff;
             host.mouseReporting = false;
         }
-        restore += "\x1b[?2026l\x1b[0m\x1b[?25h";
+        restore += "\x1b[0m\x1b[?25h";
         if (leaveCursorUnderPicture && !host.tooSmall) {
-            restore += cursorUnderPicture;
+            restore += host.cursorUnderPicture;
         }
-        const bool taken = WriteWithin(restore, restoreMilliseconds) && !host.outputStalled;
+        const bool taken = WriteWithin(restore, restoreMilliseconds) && !heldUp;
         if (taken && !tty.gone) {
-            DrainInFlightInput();
+            DrainInFlightInput(way);
         }
     }
     host.outputStalled = false;
     RestoreModes(true);
     Invalidate(host.model);
-    host.presented = false;
 }
 
 void TerminalGone() {
@@ -368,12 +390,12 @@ void Resume() {
 [[noreturn]] void EndBySignal(int signal) {
     // Even after SIGHUP the terminal may still be there (a kill): restore it anyway; on a
     // real hang-up the writes simply fail.
-    RestoreTerminal(true);
+    RestoreTerminal(true, WayOut::signal);
     DieOf(signal);
 }
 
 void Suspend() {
-    RestoreTerminal(true);
+    RestoreTerminal(true, WayOut::signal);
     StopSelf();
     // The continue signal of this very stop is pending now; a terminating signal that came
     // while stopped still ends the process.
@@ -420,17 +442,17 @@ bool HandleUrgentSignals() {
 }
 
 // Esc at the size notice: no picture to leave on the screen, so it is cleared to the
-// terminal's own colours, and the guide ends as Quit ends it.
+// terminal's own colours, and the program ends as if it had ended itself.
 [[noreturn]] void LeaveFromSizeNotice() {
     Write("\x1b[0m\x1b[H\x1b[2J");
-    RestoreTerminal(false);
+    RestoreTerminal(false, WayOut::program);
     std::exit(0);
 }
 
 void Deliver() {
     for (const InputEvent& event : host.events) {
         if (host.tooSmall) {
-            // Keys typed at the size notice mean nothing to the guide; Esc leaves.
+            // Keys typed at the size notice mean nothing to the program; Esc leaves.
             if (event.kind == InputEvent::Kind::keystroke &&
                 event.keystroke.character == pc::control::escape) {
                 LeaveFromSizeNotice();
@@ -546,52 +568,75 @@ void Interrupt() {
 
 void EndProcess(std::uint8_t exitCode) {
     Present();
-    RestoreTerminal(false);  // the program has put the cursor where it wants it
+    RestoreTerminal(false, WayOut::program);  // the program has put the cursor where it wants it
     std::exit(exitCode);
 }
 
 // Standard input and output are the same terminal: the one whose modes are set is the
-// one drawn on, and its resizes are the ones signalled.
+// one drawn on, and its resizes are the ones signalled. /dev/tty is a device of its own
+// that stands for the controlling terminal (`lha-guide </dev/tty`), so the device numbers
+// tell only when neither is it: two descriptors that are both the controlling terminal of
+// this session are the same terminal too.
 bool OneTerminal() {
     struct stat input {};
     struct stat output {};
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &input) == 0 &&
-           fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || fstat(STDIN_FILENO, &input) != 0 ||
+        fstat(STDOUT_FILENO, &output) != 0) {
+        return false;
+    }
+    if (input.st_rdev == output.st_rdev) {
+        return true;
+    }
+    const pid_t session = getsid(0);
+    return session >= 0 && tcgetsid(STDIN_FILENO) == session && tcgetsid(STDOUT_FILENO) == session;
 }
 
-// Why the guide cannot be shown here, naming the first cause that applies; null when it can.
-const char* CannotStartReason(const char* term) {
+// Why the program cannot be shown here, naming the first cause that applies; empty when it
+// can. Where the output is no terminal at all, the program's hint says what still works.
+std::string CannotStartReason(const char* term) {
     if (!isatty(STDOUT_FILENO)) {
-        return "lha-guide: standard output is not a terminal (to write a screen there, use "
-               "--print; see --help)\n";
+        std::string reason = "standard output is not a terminal";
+        if (*host.program.cannotShowHint != '\0') {
+            reason = reason + " (" + host.program.cannotShowHint + ")";
+        }
+        return reason;
     }
     if (!isatty(STDIN_FILENO)) {
-        return "lha-guide: standard input is not a terminal\n";
+        return "standard input is not a terminal";
     }
     if (!OneTerminal()) {
-        return "lha-guide: standard input and output are not the same terminal\n";
+        return "standard input and output are not the same terminal";
     }
     if (term == nullptr || *term == '\0') {
-        return "lha-guide: TERM is not set, so the terminal's kind is unknown\n";
+        return "TERM is not set, so the terminal's kind is unknown";
     }
     if (!CanAddressCursor(term)) {
-        return "lha-guide: TERM names a terminal that cannot address the cursor\n";
+        return "TERM names a terminal that cannot address the cursor";
     }
-    return nullptr;
+    return {};
+}
+
+// A line on standard error that names the program.
+void SayWhyNot(const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", host.program.name, reason.c_str());
 }
 
 }  // namespace
 
-bool StartTerminalHost() {
+bool StartTerminalHost(const pc::ShownProgram& program) {
+    host.program = program;
+    host.cursorUnderPicture = "\x1b[" + std::to_string(program.rows) + ";1H";
+    std::snprintf(host.crashRestore.data(), host.crashRestore.size(), "%s%s", crashRestoreModes,
+                  host.cursorUnderPicture.c_str());
     const char* term = std::getenv("TERM");
-    if (const char* reason = CannotStartReason(term)) {
-        std::fputs(reason, stderr);
+    if (const std::string reason = CannotStartReason(term); !reason.empty()) {
+        SayWhyNot(reason);
         return false;
     }
     tty.input = STDIN_FILENO;
     OpenOutput();
-    if (!SaveModes() || !InstallSignalHandlers(crashRestore)) {
-        std::fputs("lha-guide: cannot take over this terminal\n", stderr);
+    if (!SaveModes() || !InstallSignalHandlers(host.crashRestore.data())) {
+        SayWhyNot("cannot take over this terminal");
         return false;
     }
     const TerminalFeatures features = FeaturesFromEnvironment();
@@ -609,8 +654,8 @@ bool StartTerminalHost() {
     const TerminalSize found = CurrentSize();
     const bool fits = Fits(found);
     pc::MachineSetup setup;
-    setup.columns = fits ? std::min(found.columns, pc::maxColumns) : guideColumns;
-    setup.rows = fits ? std::min(found.rows, pc::maxRows) : guideRows;
+    setup.columns = fits ? std::min(found.columns, pc::maxColumns) : program.columns;
+    setup.rows = fits ? std::min(found.rows, pc::maxRows) : program.rows;
     setup.mouseInstalled = true;
     pc::ResetMachine(setup);
 

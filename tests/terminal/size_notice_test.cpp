@@ -27,7 +27,8 @@ class SizeNotice : public testing::TestWithParam<NoticeCase> {};
 
 TEST_P(SizeNotice, FitsTheTerminal) {
     const NoticeCase& c = GetParam();
-    const std::vector<std::string> lines = terminal::SizeNoticeLines(c.columns, c.rows, 80, 25);
+    const std::vector<std::string> lines = terminal::SizeNoticeLines(
+        c.columns, c.rows, {.columns = 80, .rows = 25, .name = "lha-guide"});
     EXPECT_EQ(lines, c.lines);
     EXPECT_LE(lines.size(), static_cast<std::size_t>(c.rows));
     for (const std::string& line : lines) {
