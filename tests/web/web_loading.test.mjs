@@ -130,6 +130,7 @@ describe("offline and installable", () => {
     const session = await page.createCDPSession();
     const { errors } = await session.send("Page.getAppManifest");
     assert.deepEqual(errors, []);
+    assert.deepEqual((await session.send("Page.getInstallabilityErrors")).installabilityErrors, []);
     const manifest = await page.evaluate(() => fetch("manifest.webmanifest").then((response) => response.json()));
     assert.equal(manifest.name, "LHA v2.13 command line guide");
     assert.ok(manifest.icons.length > 0);
