@@ -33,6 +33,7 @@ const lhaPage = (() => {
     cell: { width: 0, height: 0, ratio: 1, advance: 60 },
     typeAhead: [],     // keys pressed before the program runs: [typed, named, shift]
     takeKey: null,     // set by the rest of the script: a key for the program, true if taken
+    resized: null,     // set by the rest of the script: the layout done and drawn again
     module: null,      // a promise of the compiled WebAssembly module
   };
 
@@ -127,6 +128,7 @@ const lhaPage = (() => {
     if (key && (page.takeKey ?? page.keepKey)(key)) event.preventDefault();
   });
 
+  window.addEventListener("resize", () => (page.resized ?? page.layOut)());
   page.layOut();
   // The module and its loader with the rest of the script, side by side.
   page.module = fetch("lha-guide.wasm?" + build).then((response) => {

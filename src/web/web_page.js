@@ -379,7 +379,7 @@
   grid.addEventListener("pointerleave", (event) => {
     if (event.pointerType === "mouse") showMouse(false);
   });
-  window.addEventListener("resize", layOut);
+  page.resized = layOut;
   restartButton.addEventListener("click", () => {
     status.state = "loading";
     start();
