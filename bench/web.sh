@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh --tests
-npm ci --no-audit --no-fund --loglevel=error </dev/null
+scripts/npm-ci.sh
 cmake --preset web >/dev/null
 cmake --build --preset web
 cmake --preset release >/dev/null

@@ -13,7 +13,7 @@ scripts/install-dependencies.sh --tests
 # run: again only when the lock file is newer than what npm last installed.
 npm=""
 if [ -z "$(find node_modules/.package-lock.json -newer package-lock.json 2>/dev/null)" ]; then
-    scripts/quietly.sh npm ci --no-audit --no-fund --loglevel=error &
+    scripts/quietly.sh scripts/npm-ci.sh &
     npm=$!
 fi
 # The web build beside the test build, whose progress is shown.
