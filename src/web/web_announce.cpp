@@ -12,7 +12,8 @@ namespace web {
 namespace {
 
 std::size_t ShownIndex(const ShownCells& shown, int column, int row) {
-    return static_cast<std::size_t>(row * shown.columns + column);
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(shown.columns) +
+           static_cast<std::size_t>(column);
 }
 
 // On how many rows of the display each attribute appears.
