@@ -21,10 +21,10 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
+#include "pc/size_notice.h"
 #include "terminal/input_decoder.h"
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
-#include "terminal/size_notice.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/time_of_day.h"
 #include "terminal/tty.h"
@@ -88,8 +88,6 @@ struct TerminalHost {
     int attributesAsked = 0;
     int attributesAnswered = 0;
     Clock::time_point firstAsked;
-    // The program read the clock since the last key poll: it may be timing something.
-    bool clockReadSincePoll = false;
     Clock::time_point lastByte;
     Clock::time_point lastMouseReport;
     std::uint32_t mouseReportsSeen = 0;
@@ -147,8 +145,9 @@ void ShowSizeNotice() {
         notice += mouseOff;
         host.mouseReporting = false;
     }
-    const std::vector<std::string> lines =
-        SizeNoticeLines(host.size.columns, host.size.rows, guideColumns, guideRows);
+    const std::vector<std::string> lines = pc::SizeNoticeLines(
+        host.size.columns, host.size.rows,
+        {.columns = guideColumns, .rows = guideRows, .name = "lha-guide"}, "terminal");
     for (std::size_t row = 0; row < lines.size(); ++row) {
         notice += "\x1b[" + std::to_string(row + 1) + "H" + lines[row];
     }
@@ -493,13 +492,7 @@ void WaitOnce(int timeoutMilliseconds) {
 }
 
 void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
-    // A program that polls for keys without reading the clock in between cannot tell how
-    // long a poll took, so the poll sleeps until input or a signal comes: no wake-ups while
-    // the menu waits. One that reads the clock between polls may be timing something and
-    // gets the bound it asked for.
-    if (reason == pc::WaitReason::keyPoll && !std::exchange(host.clockReadSincePoll, false)) {
-        timeoutMilliseconds = -1;
-    }
+    timeoutMilliseconds = pc::WaitBound(host.clockReadings, reason, timeoutMilliseconds);
     HandleSignals();
     Present();
     WaitOnce(timeoutMilliseconds);
@@ -523,16 +516,12 @@ void DiscardInput() {
     host.events.clear();
 }
 
-// Ticks counted on from the midnight before the host started; a clock set back before
-// that day counts from that day's midnight.
+// Ticks counted on from the midnight before the host started.
 std::uint64_t TicksSinceStartDay() {
-    const TimeOfDay now = LocalTimeOfDay();
-    const std::int64_t days = std::max<std::int64_t>(0, now.day - host.startDay);
-    return static_cast<std::uint64_t>(days) * pc::ticksPerDay + now.ticks;
+    return pc::TicksSinceDay(host.startDay, LocalTimeOfDay());
 }
 
 std::uint64_t ReadClock() {
-    host.clockReadSincePoll = true;
     return pc::PacedClockRead(host.clockReadings, &TicksSinceStartDay, [] {
         WaitForInput(pc::WaitReason::clockRead, pc::millisecondsPerTick);
     });
