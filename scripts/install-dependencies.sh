@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs the Debian packages the build needs (with --web, --package or --tests, also what
-# the browser build, the Debian package or the whole test suite uses), only when one is
+# Installs the Debian packages the build needs (with --web, --package, --windows or --tests,
+# also what the browser build, the Debian package, the Windows build or the whole test suite
+# uses), only when one is
 # missing. Runs apt-get through sudo unless already root; never asks questions. Without root
 # and without sudo it says in one line what to install, and fails.
 set -eu
@@ -15,6 +16,10 @@ if [ "${1:-}" = "--package" ]; then
     # dpkg-shlibdeps works out the package's Depends.
     packages="$packages dpkg-dev"
 fi
+if [ "${1:-}" = "--windows" ]; then
+    # The Windows build with MinGW-w64, and its zip.
+    packages="$packages g++-mingw-w64-x86-64-posix zip"
+fi
 if [ "${1:-}" = "--tests" ]; then
     # Unit tests, the renderer checked by libvterm, the real binary in tmux.
     packages="$packages libgtest-dev libvterm-dev pkg-config tmux"
@@ -26,6 +31,8 @@ if [ "${1:-}" = "--tests" ]; then
     packages="$packages groff-base man-db mandoc bash-completion dpkg-dev lintian"
     # The web build, and the browser that tests it.
     packages="$packages emscripten nodejs chromium"
+    # The Windows build under Wine, with GoogleTest built for it from Debian's sources.
+    packages="$packages g++-mingw-w64-x86-64-posix wine64 googletest"
 fi
 
 missing=""

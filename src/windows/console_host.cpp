@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -334,9 +333,13 @@ std::string CannotStartReason(HANDLE input, HANDLE output) {
     return {};
 }
 
-// A line on standard error that names the program.
+// A line on standard error that names the program, ending in a line feed alone as the command
+// line's messages do.
 void Complain(const std::string& reason) {
-    std::fprintf(stderr, "%s: %s\n", host.program.name, reason.c_str());
+    const std::string line = std::string(host.program.name) + ": " + reason + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+              &written, nullptr);
 }
 
 }  // namespace
@@ -350,8 +353,10 @@ bool StartConsoleHost(const pc::ShownProgram& program) {
         Complain(reason);
         return false;
     }
+    // A program started to ignore Ctrl-C (cmd's start /b, for one) takes it again, as the
+    // guide must end on it, and the handler sees it first.
     if (!ReadConsoleSettings(host.input, host.output, host.found) ||
-        !SetConsoleCtrlHandler(&OnControl, TRUE)) {
+        !SetConsoleCtrlHandler(nullptr, FALSE) || !SetConsoleCtrlHandler(&OnControl, TRUE)) {
         Complain("cannot take over this console");
         return false;
     }
