@@ -1,9 +1,6 @@
 # The Windows build, included by the top-level list: one static executable, so that nothing
 # but Windows itself is needed beside it.
 add_link_options(-static)
-# Until the SGR encoding has a home of its own, print takes it from the terminal's renderer
-# library; nothing else of the terminal is built.
-add_subdirectory(src/terminal EXCLUDE_FROM_ALL)
 add_subdirectory(src/print)
 add_subdirectory(src/cli)
 add_subdirectory(src/windows)

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "guide/guide_main.h"
+#include "guide/screen_size.h"
 #include "pc/display.h"
 #include "pc/headless_host.h"
 
@@ -10,10 +11,11 @@ namespace cli {
 
 namespace {
 
-// Runs the guide from power-on until it waits with no keys left, and takes the screen. The
-// machine has no mouse, so no pointer is drawn into the screen.
+// Runs the guide from power-on on the screen it is laid out for until it waits with no keys
+// left, and takes the screen. The machine has no mouse, so no pointer is drawn into the screen.
 print::Screen RunUntilItWaits(const pc::headless::Step& keys) {
-    pc::headless::Start({.mouseInstalled = false});
+    pc::headless::Start(
+        {.columns = guide::layoutColumns, .rows = guide::layoutRows, .mouseInstalled = false});
     if (!keys.empty()) {
         pc::headless::AddStep(keys);
     }

@@ -5,6 +5,7 @@
 #include "guide/guide_lines.h"
 #include "guide/guide_menu.h"
 #include "guide/palette.h"
+#include "guide/screen_size.h"
 #include "guide/title_screen.h"
 #include "guide/topic_pages.h"
 #include "process/keyboard.h"
@@ -45,7 +46,7 @@ void ShowTopicPage(TopicNumber topic) {
 }
 
 void ReturnPrompt() {
-    console::Locate(2, 25);
+    console::Locate(2, layoutRows);
     console::WriteMarkup("<BRIGHT CYAN>Press ");
     console::WriteMarkup("Space Bar To Go back to Menu!");
     console::Locate(1, 1);

@@ -5,11 +5,12 @@
 namespace pc {
 
 struct ShownProgram {
-    int columns = 80;  // the screen the program is laid out for
-    int rows = 25;
+    int columns = 0;  // the screen the program is laid out for
+    int rows = 0;
     const char* name = "";  // how the host's own messages name the program
-    // A line the host adds after saying why the program cannot be shown there, pointing to
-    // what still works (for example, printing instead); empty for none.
+    // A note the host adds, in parentheses, after saying that the program's output goes to
+    // no screen it can show, pointing to what still works there (for example, printing
+    // instead); empty for none.
     const char* cannotShowHint = "";
 };
 

@@ -4,14 +4,12 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <cstring>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "pc/code_page_437.h"
-#include "terminal/sgr.h"
+#include "sgr/sgr.h"
 
 namespace terminal {
 
@@ -19,6 +17,11 @@ namespace {
 
 using pc::Blinks;
 using pc::normalAttribute;
+using sgr::AppendSgr;
+using sgr::ColourMode;
+using sgr::InMode;
+using sgr::Pen;
+using sgr::SgrLength;
 
 // A gap of up to this many correct cells may be re-written instead of jumped over.
 constexpr int longestGapToRewrite = 10;
@@ -111,12 +114,6 @@ using RowMarks = std::array<bool, pc::maxRows>;
 struct WindowSize {
     int columns = 0;
     int rows = 0;
-};
-
-struct Cursor {
-    bool known = false;
-    int column = 0;
-    int row = 0;
 };
 
 // ---- Painting ----
@@ -379,13 +376,177 @@ std::uint8_t CommonBlankAttribute(const std::vector<pc::Cell>& target,
 // this cannot lose to one.
 constexpr std::size_t repaintOverhead = 7;
 
+// ---- The frame ----
+
+// Room the renderer works in, kept from frame to frame so that a frame allocates little: the
+// picture in the mode's cells (a row the display did not change is kept from an earlier
+// frame), the glyphs (cells not blank) of each of its rows, and the cells a repaint is tried
+// on. One terminal is drawn at a time, so there is one workspace; it is emptied whenever the
+// model is invalidated, and the next frame builds every row afresh.
+struct Workspace {
+    std::vector<pc::Cell> target;
+    std::vector<int> rowGlyphs;
+    std::vector<pc::Cell> spare;
+};
+
+Workspace workspace;
+
+// What the terminal is to show: the display clipped to the terminal (the target, in the
+// workspace), and the cursor; and what of that the terminal shows already.
+struct Picture {
+    int columns = 0;
+    int rows = 0;
+    RowMarks rebuilt{};  // rows of the target built afresh: only these may differ
+    bool cursorInside = false;
+    int cursorColumn = 0;
+    int cursorRow = 0;
+    bool cursorVisible = false;
+    bool cellsRight = false;  // the terminal shows the whole target
+    bool cursorPlaced = false;
+    bool visibilityRight = false;
+};
+
+// Builds the target rows the display changed (all of them when the model knows no cells).
+// Only the picture is kept and compared; the terminal around it is painted when the screen
+// is repainted, so a frame costs about the same in any window.
+Picture TakePicture(const pc::Display& display, const pc::DisplayChanges& changes,
+                    TerminalModel& model, const RenderOptions& options) {
+    Picture picture;
+    picture.columns = std::min<int>(model.columns, display.columns);
+    picture.rows = std::min<int>(model.rows, display.rows);
+    const auto cellCount =
+        static_cast<std::size_t>(picture.columns) * static_cast<std::size_t>(picture.rows);
+    if (model.cellsKnown &&
+        (model.cells.size() != cellCount || model.pictureColumns != picture.columns)) {
+        Invalidate(model);
+    }
+    const bool known = model.cellsKnown;
+    std::vector<pc::Cell>& target = workspace.target;
+    target.resize(cellCount);
+    workspace.rowGlyphs.resize(static_cast<std::size_t>(picture.rows));
+    picture.cellsRight = known;
+    for (int row = 0; row < picture.rows; ++row) {
+        if (known && !changes.rows[static_cast<std::size_t>(row)]) {
+            continue;
+        }
+        const std::size_t first =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.columns);
+        const auto source =
+            display.cells.begin() + static_cast<std::ptrdiff_t>(row) * pc::maxColumns;
+        int glyphs = 0;
+        for (int column = 0; column < picture.columns; ++column) {
+            const pc::Cell cell = InMode(Normalized(source[column]), options.colours);
+            target[first + static_cast<std::size_t>(column)] = cell;
+            glyphs += cell.character != ' ' ? 1 : 0;
+        }
+        workspace.rowGlyphs[static_cast<std::size_t>(row)] = glyphs;
+        picture.rebuilt[static_cast<std::size_t>(row)] = true;
+        const auto targetRow = target.begin() + static_cast<std::ptrdiff_t>(first);
+        picture.cellsRight =
+            picture.cellsRight &&
+            std::equal(targetRow, targetRow + picture.columns,
+                       model.cells.begin() + static_cast<std::ptrdiff_t>(first), Same);
+    }
+    picture.cursorColumn = display.cursorColumn;
+    picture.cursorRow = display.cursorRow;
+    picture.cursorInside =
+        picture.cursorColumn < picture.columns && picture.cursorRow < picture.rows;
+    picture.cursorVisible = picture.cursorInside && pc::CursorVisible();
+    picture.cursorPlaced = !picture.cursorInside ||
+                           (model.cursor.known && model.cursor.column == picture.cursorColumn &&
+                            model.cursor.row == picture.cursorRow);
+    picture.visibilityRight =
+        !options.cursorVisibility ||
+        (model.cursorVisibilityKnown && model.cursorVisible == picture.cursorVisible);
+    return picture;
+}
+
+// The ways of bringing the terminal to the picture that were tried.
+struct Candidates {
+    std::optional<Painter> diff;     // the changed rows, onto the model's cells
+    std::optional<Painter> repaint;  // clearing the screen and writing everything
+    std::optional<Painter> plainRepaint;
+};
+
+// Paints the picture by the diff and, where the diff may be longer, by repainting, and
+// returns the shortest of them.
+Painter& ChooseCheapestFrame(const Picture& picture, TerminalModel& model,
+                             const RenderOptions& options, Candidates& candidates) {
+    auto paint = [&](Painter& painter, const RowMarks& marks) {
+        painter.PaintCells(marks);
+        if (picture.cursorInside) {
+            painter.PlaceCursor(picture.cursorColumn, picture.cursorRow);
+        }
+    };
+    const std::vector<pc::Cell>& target = workspace.target;
+    const WindowSize terminal{model.columns, model.rows};
+    if (model.cellsKnown) {
+        Painter& diff = candidates.diff.emplace(target, model.cells, picture.columns, terminal,
+                                                options, model.pen, model.cursor);
+        paint(diff, picture.rebuilt);
+    }
+    // A repaint writes every glyph of the picture at least once after clearing: a diff no
+    // longer than that cannot lose to it, and the repaint is not tried.
+    std::size_t repaintAtLeast = repaintOverhead;
+    for (const int glyphs : workspace.rowGlyphs) {
+        repaintAtLeast += static_cast<std::size_t>(glyphs);
+    }
+    if (candidates.diff && candidates.diff->Output().size() <= repaintAtLeast) {
+        return *candidates.diff;
+    }
+    // A repaint clears to the blank most of the picture has, or, where the terminal around
+    // the picture would need erasing back from that, to default blanks if that is shorter.
+    RowMarks every{};
+    std::fill_n(every.begin(), picture.rows, true);
+    const std::uint8_t blank = CommonBlankAttribute(target, options);
+    workspace.spare.resize(target.size());
+    Painter& repaint = candidates.repaint.emplace(target, workspace.spare, picture.columns,
+                                                  terminal, options, model.pen, model.cursor);
+    repaint.ClearScreen(blank);
+    paint(repaint, every);
+    Painter* shorterRepaint = &repaint;
+    const bool surrounded = picture.columns < model.columns || picture.rows < model.rows;
+    if (blank != normalAttribute && surrounded) {
+        Painter& plain = candidates.plainRepaint.emplace(
+            target, workspace.spare, picture.columns, terminal, options, model.pen, model.cursor);
+        plain.ClearScreen(normalAttribute);
+        paint(plain, every);
+        if (plain.Output().size() < repaint.Output().size()) {
+            shorterRepaint = &plain;
+        }
+    }
+    if (candidates.diff && shorterRepaint->Output().size() >= candidates.diff->Output().size()) {
+        return *candidates.diff;
+    }
+    return *shorterRepaint;
+}
+
+// What the terminal shows once the chosen frame is written: the target (painted onto the
+// model's cells by the diff, onto the spare cells by a repaint), and the chosen frame's pen
+// and cursor.
+void RecordShown(TerminalModel& model, const Picture& picture, const Painter& chosen,
+                 bool repainted) {
+    if (repainted) {
+        std::swap(model.cells, workspace.spare);
+    }
+    model.pictureColumns = picture.columns;
+    model.cellsKnown = true;
+    model.pen = chosen.PenState();
+    model.cursor = chosen.CursorState();
+    model.cursorVisibilityKnown = true;
+    model.cursorVisible = picture.cursorVisible;
+}
+
 }  // namespace
 
 void Invalidate(TerminalModel& model) {
     model.cellsKnown = false;
-    model.penKnown = false;
-    model.cursorKnown = false;
+    model.pen = {};
+    model.cursor = {};
     model.cursorVisibilityKnown = false;
+    workspace.target.clear();
+    workspace.rowGlyphs.clear();
+    workspace.spare.clear();
 }
 
 void ResizeModel(TerminalModel& model, int columns, int rows) {
@@ -394,159 +555,33 @@ void ResizeModel(TerminalModel& model, int columns, int rows) {
     Invalidate(model);
 }
 
-void RenderFrame(pc::Display& display, TerminalModel& model, const RenderOptions& options,
-                 std::string& out) {
-    const int columns = model.columns;
-    const int rows = model.rows;
-    const int displayRows = display.rows;
-    for (int row = 0; row < displayRows; ++row) {
-        display.rowChanged[static_cast<std::size_t>(row)] = false;
-    }
-    const bool bell = std::exchange(display.bellRang, false);
-    if (columns <= 0 || rows <= 0) {
-        if (bell) {
+void RenderFrame(const pc::Display& display, const pc::DisplayChanges& changes,
+                 TerminalModel& model, const RenderOptions& options, std::string& out) {
+    if (model.columns <= 0 || model.rows <= 0) {
+        if (changes.bell) {
             out += '\a';
         }
         return;
     }
-    // What the terminal should show: the display, clipped to the terminal, and default blanks
-    // around it. Only the picture is kept and compared, and only the rows of it that the
-    // display changed are looked at closely; the terminal around the picture is painted when
-    // the screen is repainted. So a frame costs about the same in any window.
-    const int pictureColumns = std::min<int>(columns, display.columns);
-    const int pictureRows = std::min<int>(rows, display.rows);
-    const auto cellCount =
-        static_cast<std::size_t>(pictureColumns) * static_cast<std::size_t>(pictureRows);
-    if (model.cellsKnown &&
-        (model.cells.size() != cellCount || model.pictureColumns != pictureColumns)) {
-        Invalidate(model);
-    }
-    const bool known = model.cellsKnown;
-    std::vector<pc::Cell>& target = model.target;
-    model.displayed.resize(cellCount);
-    target.resize(cellCount);
-    model.rowGlyphs.resize(static_cast<std::size_t>(pictureRows));
-    RowMarks changed{};
-    bool cellsRight = known;
-    // Cells are two bytes with no padding: a row of the display compares as bytes.
-    static_assert(std::has_unique_object_representations_v<pc::Cell>);
-    const std::size_t rowBytes = static_cast<std::size_t>(pictureColumns) * sizeof(pc::Cell);
-    for (int row = 0; row < pictureRows; ++row) {
-        const auto first = static_cast<std::size_t>(row * pictureColumns);
-        const auto source =
-            display.cells.begin() + static_cast<std::ptrdiff_t>(row) * pc::maxColumns;
-        const auto kept = model.displayed.begin() + static_cast<std::ptrdiff_t>(first);
-        if (known && std::memcmp(&*source, &*kept, rowBytes) == 0) {
-            continue;
+    const Picture picture = TakePicture(display, changes, model, options);
+    if (!(picture.cellsRight && picture.cursorPlaced && picture.visibilityRight)) {
+        Candidates candidates;
+        Painter& chosen = ChooseCheapestFrame(picture, model, options, candidates);
+        std::string& body = chosen.Output();
+        if (!picture.visibilityRight) {
+            body += picture.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
         }
-        std::copy(source, source + pictureColumns, kept);
-        int glyphs = 0;
-        for (int column = 0; column < pictureColumns; ++column) {
-            const pc::Cell cell = InMode(Normalized(source[column]), options.colours);
-            target[first + static_cast<std::size_t>(column)] = cell;
-            glyphs += cell.character != ' ' ? 1 : 0;
+        if (!body.empty()) {
+            out += beginSynchronized;
+            out += body;
+            out += endSynchronized;
         }
-        model.rowGlyphs[static_cast<std::size_t>(row)] = glyphs;
-        changed[static_cast<std::size_t>(row)] = true;
-        const auto targetRow = target.begin() + static_cast<std::ptrdiff_t>(first);
-        cellsRight = cellsRight &&
-                     std::equal(targetRow, targetRow + pictureColumns,
-                                model.cells.begin() + static_cast<std::ptrdiff_t>(first), Same);
+        const bool repainted = !candidates.diff || &chosen != &*candidates.diff;
+        RecordShown(model, picture, chosen, repainted);
     }
-    const int cursorColumn = display.cursorColumn;
-    const int cursorRow = display.cursorRow;
-    const bool cursorInside = cursorColumn < pictureColumns && cursorRow < pictureRows;
-    const bool cursorVisible = cursorInside && pc::CursorVisible();
-    const bool cursorPlaced =
-        !cursorInside ||
-        (model.cursorKnown && model.cursorColumn == cursorColumn && model.cursorRow == cursorRow);
-    const bool visibilityRight =
-        !options.cursorVisibility ||
-        (model.cursorVisibilityKnown && model.cursorVisible == cursorVisible);
-
-    if (cellsRight && cursorPlaced && visibilityRight) {
-        if (bell) {
-            out += '\a';
-        }
-        return;
-    }
-
-    const Pen pen{model.penKnown, model.pen};
-    const Cursor cursor{model.cursorKnown, model.cursorColumn, model.cursorRow};
-    auto paint = [&](Painter& painter, const RowMarks& marks) {
-        painter.PaintCells(marks);
-        if (cursorInside) {
-            painter.PlaceCursor(cursorColumn, cursorRow);
-        }
-    };
-    const WindowSize terminal{columns, rows};
-    // The diff brings the model's cells to the target, whichever way is chosen.
-    std::optional<Painter> diff;
-    if (known) {
-        diff.emplace(target, model.cells, pictureColumns, terminal, options, pen, cursor);
-        paint(*diff, changed);
-    }
-    // A repaint writes every glyph of the picture at least once after clearing: a diff no
-    // longer than that cannot lose to it, and the repaint is not tried.
-    std::size_t repaintAtLeast = repaintOverhead;
-    for (const int glyphs : model.rowGlyphs) {
-        repaintAtLeast += static_cast<std::size_t>(glyphs);
-    }
-    // A repaint clears to the blank most of the picture has, or, where the terminal around
-    // the picture would need erasing back from that, to default blanks if that is shorter.
-    std::optional<Painter> repaint;
-    std::optional<Painter> plainRepaint;
-    Painter* shorterRepaint = nullptr;
-    if (!diff || diff->Output().size() > repaintAtLeast) {
-        RowMarks every{};
-        std::fill_n(every.begin(), pictureRows, true);
-        const std::uint8_t blank = CommonBlankAttribute(target, options);
-        model.spare.resize(cellCount);
-        repaint.emplace(target, model.spare, pictureColumns, terminal, options, pen, cursor);
-        repaint->ClearScreen(blank);
-        paint(*repaint, every);
-        shorterRepaint = &*repaint;
-        const bool surrounded = pictureColumns < columns || pictureRows < rows;
-        if (blank != normalAttribute && surrounded) {
-            plainRepaint.emplace(target, model.spare, pictureColumns, terminal, options, pen,
-                                 cursor);
-            plainRepaint->ClearScreen(normalAttribute);
-            paint(*plainRepaint, every);
-            if (plainRepaint->Output().size() < repaint->Output().size()) {
-                shorterRepaint = &*plainRepaint;
-            }
-        }
-    }
-    Painter& chosen = !diff || (shorterRepaint != nullptr &&
-                                shorterRepaint->Output().size() < diff->Output().size())
-                          ? *shorterRepaint
-                          : *diff;
-
-    std::string& body = chosen.Output();
-    if (!visibilityRight) {
-        body += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
-    }
-    if (!body.empty()) {
-        out += beginSynchronized;
-        out += body;
-        out += endSynchronized;
-    }
-    if (bell) {
+    if (changes.bell) {
         out += '\a';
     }
-
-    if (!known) {
-        model.cells = target;
-    }
-    model.pictureColumns = pictureColumns;
-    model.cellsKnown = true;
-    model.penKnown = chosen.PenState().known;
-    model.pen = chosen.PenState().attribute;
-    model.cursorKnown = chosen.CursorState().known;
-    model.cursorColumn = chosen.CursorState().column;
-    model.cursorRow = chosen.CursorState().row;
-    model.cursorVisibilityKnown = true;
-    model.cursorVisible = cursorVisible;
 }
 
 }  // namespace terminal

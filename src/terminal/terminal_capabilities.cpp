@@ -216,6 +216,8 @@ bool Otherwise(const TerminalEnvironment& /*environment*/) {
     return true;
 }
 
+using sgr::ColourMode;
+
 struct ColourRule {
     bool (*applies)(const TerminalEnvironment&);
     ColourMode mode;

@@ -37,7 +37,7 @@ struct TerminalEnvironment {
 };
 
 // The colour depth: the first of the rules in terminal_capabilities.cpp that applies.
-ColourMode ChooseColourMode(const TerminalEnvironment& environment);
+sgr::ColourMode ChooseColourMode(const TerminalEnvironment& environment);
 
 struct TerminalFeatures {
     RenderOptions render;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,10 +18,12 @@
 #include "pc/clock_pacing.h"
 #include "pc/control_bytes.h"
 #include "pc/display.h"
+#include "pc/display_changes.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
+#include "pc/shown_program.h"
 #include "pc/size_notice.h"
 #include "terminal/input_decoder.h"
 #include "terminal/renderer.h"
@@ -35,8 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int guideColumns = 80;
-constexpr int guideRows = 25;
 // Esc alone is a key when nothing follows it this soon; the rest of a sequence that has
 // clearly begun may take longer to arrive (a slow link) and is waited for.
 constexpr auto escapeTimeout = std::chrono::milliseconds(25);
@@ -57,13 +58,11 @@ constexpr int largestTerminalSide = 1024;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-// The cursor at column 1 of the picture's last row, where what the shell writes next goes
-// under the picture.
-constexpr std::string_view cursorUnderPicture = "\x1b[25;1H";
-// Closes an unfinished sequence (CAN), a synchronized frame, colours and mouse reports,
-// shows the cursor and puts it under the picture: what a crash must still put right.
-constexpr std::string_view crashRestore =
-    "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h\x1b[25;1H";
+// Closes an unfinished sequence (CAN), a synchronized frame, colours and mouse reports and
+// shows the cursor: what a crash must still put right, before putting the cursor under the
+// picture.
+constexpr char crashRestoreModes[] =
+    "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h";
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
 // Asked once at start, just before the primary request, whose answer then comes after this
 // one's: it names the terminal. TERM cannot, since tmux says "screen" too.
@@ -74,6 +73,13 @@ constexpr std::string_view secondaryDeviceAttributes = "\x1b[>c";
 constexpr int gnuScreenType = 83;
 
 struct TerminalHost {
+    pc::ShownProgram program;  // what is shown, as the caller described it
+    // The cursor at column 1 of the picture's last row, where what the shell writes next
+    // goes under the picture.
+    std::string cursorUnderPicture;
+    // What a crash writes: plain bytes, which no destructor takes from the crash handler
+    // while the process exits.
+    std::array<char, 64> crashRestore{};
     bool holding = false;  // the terminal is ours: what we changed is still to be put back
     RenderOptions options;
     bool mouseAllowed = true;  // the terminal's entry offers it, and it is not GNU screen
@@ -95,13 +101,6 @@ struct TerminalHost {
     pc::ClockReadings clockReadings;
     std::string frame;
     std::vector<InputEvent> events;
-    // The display's cursor as last presented; with no row changed since, an idle poll has
-    // nothing to show and skips the renderer.
-    bool presented = false;
-    std::uint8_t cursorColumn = 0;
-    std::uint8_t cursorRow = 0;
-    std::uint8_t cursorStart = 0;
-    std::uint8_t cursorEnd = 0;
 };
 
 TerminalHost host;
@@ -132,7 +131,7 @@ void Write(std::string_view bytes) {
 }
 
 bool Fits(TerminalSize size) {
-    return size.columns >= guideColumns && size.rows >= guideRows;
+    return size.columns >= host.program.columns && size.rows >= host.program.rows;
 }
 
 void ShowSizeNotice() {
@@ -145,23 +144,21 @@ void ShowSizeNotice() {
         notice += mouseOff;
         host.mouseReporting = false;
     }
-    const std::vector<std::string> lines = pc::SizeNoticeLines(
-        host.size.columns, host.size.rows,
-        {.columns = guideColumns, .rows = guideRows, .name = "lha-guide"}, "terminal");
+    const std::vector<std::string> lines =
+        pc::SizeNoticeLines(host.size.columns, host.size.rows, host.program, "terminal");
     for (std::size_t row = 0; row < lines.size(); ++row) {
         notice += "\x1b[" + std::to_string(row + 1) + "H" + lines[row];
     }
     notice += "\x1b[?2026l";
     Write(notice);
     Invalidate(host.model);
-    host.presented = false;
 }
 
 // The size the terminal has now, as far as it is believed.
 TerminalSize CurrentSize() {
     TerminalSize size = QuerySize();
     if (size.columns == 0 || size.rows == 0) {
-        size = {guideColumns, guideRows};  // a terminal that cannot tell its size
+        size = {host.program.columns, host.program.rows};  // a terminal that cannot tell its size
     }
     size.columns = std::min(size.columns, largestTerminalSide);
     size.rows = std::min(size.rows, largestTerminalSide);
@@ -171,7 +168,6 @@ TerminalSize CurrentSize() {
 void LearnSize() {
     host.size = CurrentSize();
     ResizeModel(host.model, host.size.columns, host.size.rows);
-    host.presented = false;
     host.tooSmall = !Fits(host.size);
     if (host.tooSmall) {
         ShowSizeNotice();
@@ -192,23 +188,15 @@ int EscapeMillisecondsLeft() {
         std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
 }
 
-bool DisplayChanged() {
-    const pc::Display& display = pc::display;
-    if (!host.presented || display.bellRang || display.cursorColumn != host.cursorColumn ||
-        display.cursorRow != host.cursorRow || display.cursorStart != host.cursorStart ||
-        display.cursorEnd != host.cursorEnd) {
-        return true;
-    }
-    const auto rows = display.rowChanged.begin();
-    return std::find(rows, rows + display.rows, true) != rows + display.rows;
-}
-
 void Present() {
     if (host.tooSmall || tty.gone) {
         return;
     }
+    // With nothing changed since the last look, and the terminal's picture still known, an
+    // idle poll has nothing to show and skips the renderer.
+    const pc::DisplayChanges changes = pc::TakeDisplayChanges();
     const bool wantMouse = host.mouseAllowed && pc::MousePointerVisible();
-    if (wantMouse == host.mouseReporting && !DisplayChanged()) {
+    if (wantMouse == host.mouseReporting && host.model.cellsKnown && !pc::AnyChange(changes)) {
         return;
     }
     host.frame.clear();
@@ -217,12 +205,7 @@ void Present() {
         host.mouseReporting = wantMouse;
         host.mouseEverReported = host.mouseEverReported || wantMouse;
     }
-    RenderFrame(pc::display, host.model, host.options, host.frame);
-    host.presented = true;
-    host.cursorColumn = pc::display.cursorColumn;
-    host.cursorRow = pc::display.cursorRow;
-    host.cursorStart = pc::display.cursorStart;
-    host.cursorEnd = pc::display.cursorEnd;
+    RenderFrame(pc::display, changes, host.model, host.options, host.frame);
     if (!host.frame.empty()) {
         Write(host.frame);
     }
@@ -326,7 +309,7 @@ void RestoreTerminal(bool leaveCursorUnderPicture) {
         }
         restore += "\x1b[?2026l\x1b[0m\x1b[?25h";
         if (leaveCursorUnderPicture && !host.tooSmall) {
-            restore += cursorUnderPicture;
+            restore += host.cursorUnderPicture;
         }
         const bool taken = WriteWithin(restore, restoreMilliseconds) && !host.outputStalled;
         if (taken && !tty.gone) {
@@ -336,7 +319,6 @@ void RestoreTerminal(bool leaveCursorUnderPicture) {
     host.outputStalled = false;
     RestoreModes(true);
     Invalidate(host.model);
-    host.presented = false;
 }
 
 void TerminalGone() {
@@ -419,7 +401,7 @@ bool HandleUrgentSignals() {
 }
 
 // Esc at the size notice: no picture to leave on the screen, so it is cleared to the
-// terminal's own colours, and the guide ends as Quit ends it.
+// terminal's own colours, and the program ends as if it had ended itself.
 [[noreturn]] void LeaveFromSizeNotice() {
     Write("\x1b[0m\x1b[H\x1b[2J");
     RestoreTerminal(false);
@@ -429,7 +411,7 @@ bool HandleUrgentSignals() {
 void Deliver() {
     for (const InputEvent& event : host.events) {
         if (host.tooSmall) {
-            // Keys typed at the size notice mean nothing to the guide; Esc leaves.
+            // Keys typed at the size notice mean nothing to the program; Esc leaves.
             if (event.kind == InputEvent::Kind::keystroke &&
                 event.keystroke.character == pc::control::escape) {
                 LeaveFromSizeNotice();
@@ -548,39 +530,52 @@ bool OneTerminal() {
            fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
 }
 
-// Why the guide cannot be shown here, naming the first cause that applies; null when it can.
-const char* CannotStartReason(const char* term) {
+// Why the program cannot be shown here, naming the first cause that applies; empty when it
+// can. Where the output is no terminal at all, the program's hint says what still works.
+std::string CannotStartReason(const char* term) {
     if (!isatty(STDOUT_FILENO)) {
-        return "lha-guide: standard output is not a terminal (to write a screen there, use "
-               "--print; see --help)\n";
+        std::string reason = "standard output is not a terminal";
+        if (*host.program.cannotShowHint != '\0') {
+            reason = reason + " (" + host.program.cannotShowHint + ")";
+        }
+        return reason;
     }
     if (!isatty(STDIN_FILENO)) {
-        return "lha-guide: standard input is not a terminal\n";
+        return "standard input is not a terminal";
     }
     if (!OneTerminal()) {
-        return "lha-guide: standard input and output are not the same terminal\n";
+        return "standard input and output are not the same terminal";
     }
     if (term == nullptr || *term == '\0') {
-        return "lha-guide: TERM is not set, so the terminal's kind is unknown\n";
+        return "TERM is not set, so the terminal's kind is unknown";
     }
     if (!CanAddressCursor(term)) {
-        return "lha-guide: TERM names a terminal that cannot address the cursor\n";
+        return "TERM names a terminal that cannot address the cursor";
     }
-    return nullptr;
+    return {};
+}
+
+// A line on standard error that names the program.
+void SayWhyNot(const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", host.program.name, reason.c_str());
 }
 
 }  // namespace
 
-bool StartTerminalHost() {
+bool StartTerminalHost(const pc::ShownProgram& program) {
+    host.program = program;
+    host.cursorUnderPicture = "\x1b[" + std::to_string(program.rows) + ";1H";
+    std::snprintf(host.crashRestore.data(), host.crashRestore.size(), "%s%s", crashRestoreModes,
+                  host.cursorUnderPicture.c_str());
     const char* term = std::getenv("TERM");
-    if (const char* reason = CannotStartReason(term)) {
-        std::fputs(reason, stderr);
+    if (const std::string reason = CannotStartReason(term); !reason.empty()) {
+        SayWhyNot(reason);
         return false;
     }
     tty.input = STDIN_FILENO;
     OpenOutput();
-    if (!SaveModes() || !InstallSignalHandlers(crashRestore)) {
-        std::fputs("lha-guide: cannot take over this terminal\n", stderr);
+    if (!SaveModes() || !InstallSignalHandlers(host.crashRestore.data())) {
+        SayWhyNot("cannot take over this terminal");
         return false;
     }
     const TerminalFeatures features = FeaturesFromEnvironment();
@@ -598,8 +593,8 @@ bool StartTerminalHost() {
     const TerminalSize found = CurrentSize();
     const bool fits = Fits(found);
     pc::MachineSetup setup;
-    setup.columns = fits ? std::min(found.columns, pc::maxColumns) : guideColumns;
-    setup.rows = fits ? std::min(found.rows, pc::maxRows) : guideRows;
+    setup.columns = fits ? std::min(found.columns, pc::maxColumns) : program.columns;
+    setup.rows = fits ? std::min(found.rows, pc::maxRows) : program.rows;
     setup.mouseInstalled = true;
     pc::ResetMachine(setup);
 

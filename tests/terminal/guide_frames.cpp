@@ -5,6 +5,7 @@
 #include "guide/guide_main.h"
 #include "guide/topic_pages.h"
 #include "pc/display.h"
+#include "pc/display_changes.h"
 #include "pc/headless_host.h"
 #include "pc/key_codes.h"
 
@@ -25,7 +26,7 @@ void DrawGuide(const terminal::RenderOptions& options,
     std::string frame;
     OnWait([&](pc::WaitReason) {
         frame.clear();
-        terminal::RenderFrame(pc::display, model, options, frame);
+        terminal::RenderFrame(pc::display, pc::TakeDisplayChanges(), model, options, frame);
         if (!frame.empty()) {
             onFrame(frame);
         }

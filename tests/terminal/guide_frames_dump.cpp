@@ -15,9 +15,8 @@ int main(int argc, char** argv) {
         std::fputs("usage: guide_frames_dump ansi16|ansi8\n", stderr);
         return 2;
     }
-    const terminal::ColourMode mode = std::strcmp(argv[1], "ansi16") == 0
-                                          ? terminal::ColourMode::ansi16
-                                          : terminal::ColourMode::ansi8;
+    const sgr::ColourMode mode =
+        std::strcmp(argv[1], "ansi16") == 0 ? sgr::ColourMode::ansi16 : sgr::ColourMode::ansi8;
     guide_frames::DrawGuide({.colours = mode}, [](std::string_view frame) {
         std::printf("frame %zu\n", frame.size());
         std::fwrite(frame.data(), 1, frame.size(), stdout);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using terminal::ColourMode;
+using sgr::ColourMode;
 
 constexpr int menuLeft = 28;  // the frame's left edge, 1-based
 constexpr int firstItemRow = 4;

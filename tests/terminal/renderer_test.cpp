@@ -14,10 +14,11 @@
 #include "named_cases.h"
 #include "pc/code_page_437.h"
 #include "pc/display.h"
+#include "pc/display_changes.h"
 
 namespace {
 
-using terminal::ColourMode;
+using sgr::ColourMode;
 using terminal::RenderFrame;
 using terminal::RenderOptions;
 using terminal::TerminalModel;
@@ -230,6 +231,17 @@ class Terminal {
     return ::testing::AssertionSuccess();
 }
 
+// Writes a cell straight into the display, marking its row as the video services do.
+void Put(int column, int row, pc::Cell cell) {
+    pc::CellAt(column, row) = cell;
+    pc::display.rowChanged[static_cast<std::size_t>(row)] = true;
+}
+
+// A frame as the terminal host draws one: of what changed since the last.
+void Render(TerminalModel& model, const RenderOptions& options, std::string& out) {
+    RenderFrame(pc::display, pc::TakeDisplayChanges(), model, options, out);
+}
+
 // ---- Random displays and updates against libvterm ----
 
 bool SameCell(const pc::Cell& a, const pc::Cell& b) {
@@ -281,7 +293,7 @@ class Updates {
         switch (Below(9)) {
             case 0:  // scattered cells
                 for (int i = Below(20); i >= 0; --i) {
-                    pc::CellAt(Below(columns), Below(rows)) = {Character(), Attribute()};
+                    Put(Below(columns), Below(rows), {Character(), Attribute()});
                 }
                 break;
             case 1:
@@ -292,7 +304,7 @@ class Updates {
                 const std::uint8_t attribute = Attribute();
                 const bool blank = Below(2) == 0;
                 for (int column = start; column < start + length; ++column) {
-                    pc::CellAt(column, row) = {blank ? std::uint8_t{' '} : Character(), attribute};
+                    Put(column, row, {blank ? std::uint8_t{' '} : Character(), attribute});
                 }
                 break;
             }
@@ -336,7 +348,7 @@ TEST_P(RendererMatchesTerminal, AfterEveryFrame) {
     Updates updates(2024);
     for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
-            pc::CellAt(column, row) = {updates.Character(), updates.Attribute()};
+            Put(column, row, {updates.Character(), updates.Attribute()});
         }
     }
 
@@ -362,7 +374,7 @@ TEST_P(RendererMatchesTerminal, AfterEveryFrame) {
                 terminal::ResizeModel(model, columns, rows);
             } else if (!changed) {
                 out.clear();
-                RenderFrame(pc::display, model, options, out);
+                Render(model, options, out);
                 ASSERT_EQ(out, "") << "an idle poll wrote something";
                 continue;
             }
@@ -370,7 +382,7 @@ TEST_P(RendererMatchesTerminal, AfterEveryFrame) {
         const bool bell = pc::display.bellRang;
         const int bellsBefore = terminal.bells;
         out.clear();
-        RenderFrame(pc::display, model, options, out);
+        Render(model, options, out);
         terminal.FeedCheckingErases(out, setup.backgroundColourErase);
         ASSERT_TRUE(ShowsDisplay(terminal, model, setup.colours));
         ASSERT_EQ(terminal.bells - bellsBefore, bell ? 1 : 0);
@@ -409,7 +421,7 @@ class Renderer : public ::testing::Test {
 
     std::string Frame() {
         std::string out;
-        RenderFrame(pc::display, model, options, out);
+        Render(model, options, out);
         return out;
     }
 
@@ -426,7 +438,7 @@ TEST_F(Renderer, WritesNothingWhenNothingChangedAndBracketsEveryFrame) {
     EXPECT_EQ(Frame(), "\a");
     EXPECT_FALSE(pc::display.bellRang);
 
-    pc::CellAt(10, 3) = {'x', 0x1F};
+    Put(10, 3, {'x', 0x1F});
     const std::string changed = Frame();
     EXPECT_TRUE(changed.starts_with(frameStart) && changed.ends_with(frameEnd)) << changed;
     EXPECT_EQ(Frame(), "");
@@ -444,7 +456,7 @@ TEST_F(Renderer, SendsCursorVisibilityOnlyWhenItChanges) {
 
 TEST_F(Renderer, NeverSendsACellByteAsAControlCharacter) {
     for (int i = 0; i < 256; ++i) {
-        pc::CellAt(i % 80, i / 80) = {static_cast<std::uint8_t>(i), 0x1F};
+        Put(i % 80, i / 80, {static_cast<std::uint8_t>(i), 0x1F});
     }
     for (const ColourMode colours : {ColourMode::ansi16, ColourMode::trueColour}) {
         options.colours = colours;
@@ -462,8 +474,8 @@ TEST_F(Renderer, NeverSendsACellByteAsAControlCharacter) {
 
 TEST_F(Renderer, TrueColourBrownIsTheVgaBrown) {
     options.colours = ColourMode::trueColour;
-    pc::CellAt(0, 0) = {'b', 0x16};  // brown on blue
-    pc::CellAt(1, 0) = {'b', 0x6F};  // white on brown
+    Put(0, 0, {'b', 0x16});  // brown on blue
+    Put(1, 0, {'b', 0x6F});  // white on brown
     Terminal terminal(80, 25);
     terminal.Feed(Frame());
     const VTermScreenCell foreground = terminal.CellAt(0, 0);

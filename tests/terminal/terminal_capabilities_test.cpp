@@ -12,6 +12,7 @@
 namespace {
 
 using namespace terminal;
+using sgr::ColourMode;
 
 TEST(TerminalCapabilities, CursorAddressingNeedsARealTerminalName) {
     EXPECT_FALSE(CanAddressCursor(nullptr));

@@ -10,7 +10,7 @@
 // The SGR sequences that make a terminal draw in an attribute's colours, in each colour mode:
 // the shortest change from what the terminal's pen holds, never relying on intensity that an
 // earlier sequence left behind.
-namespace terminal {
+namespace sgr {
 
 // How colours reach the terminal.
 enum class ColourMode {
@@ -35,4 +35,4 @@ std::size_t SgrLength(Pen from, std::optional<std::uint8_t> to, ColourMode mode)
 // Appends the sequence that takes the pen to the attribute, and moves the pen there.
 void AppendSgr(std::string& out, Pen& pen, std::uint8_t to, ColourMode mode);
 
-}  // namespace terminal
+}  // namespace sgr

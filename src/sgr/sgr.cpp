@@ -1,4 +1,4 @@
-#include "terminal/sgr.h"
+#include "sgr/sgr.h"
 
 #include <array>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include "pc/attribute.h"
 #include "pc/vga_palette.h"
 
-namespace terminal {
+namespace sgr {
 
 // How an attribute shows in each mode. A terminal may take a bright foreground as bold: the
 // Linux console sets intensity with SGR 90-97 and keeps it through a later 30-37. So whenever
@@ -213,4 +213,4 @@ void AppendSgr(std::string& out, Pen& pen, std::uint8_t to, ColourMode mode) {
     pen = {true, to};
 }
 
-}  // namespace terminal
+}  // namespace sgr
