@@ -1,9 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build needs (with --web, --package, --windows or --tests,
 # also what the browser build, the Debian package, the Windows build or the whole test suite
-# uses), only when one is
-# missing. Runs apt-get through sudo unless already root; never asks questions. Without root
-# and without sudo it says in one line what to install, and fails.
+# uses), only when one is missing. Runs apt-get through sudo unless already root; never asks
+# questions. Without root and without sudo it says in one line what to install, and fails.
 set -eu
 
 # The optimised guide.
@@ -17,8 +16,8 @@ if [ "${1:-}" = "--package" ]; then
     packages="$packages dpkg-dev"
 fi
 if [ "${1:-}" = "--windows" ]; then
-    # The Windows build with MinGW-w64, and its zip.
-    packages="$packages g++-mingw-w64-x86-64-posix zip"
+    # The Windows build with MinGW-w64.
+    packages="$packages g++-mingw-w64-x86-64-posix"
 fi
 if [ "${1:-}" = "--tests" ]; then
     # Unit tests, the renderer checked by libvterm, the real binary in tmux.

@@ -33,6 +33,8 @@ constexpr UINT controlExit = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 constexpr DWORD inputMode =
     ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS;
 constexpr DWORD recordsPerRead = 64;
+// No cell of the display is ever this: a surrogate with no attribute.
+constexpr CHAR_INFO unknownCell = {{0xD800}, 0};
 
 struct ConsoleHost {
     pc::ShownProgram program;
@@ -45,7 +47,9 @@ struct ConsoleHost {
     bool repaint = true;  // the whole display to be written again
     std::int64_t startDay = 0;
     pc::ClockReadings clockReadings;
-    std::vector<CHAR_INFO> cells;
+    // What the console was last given for each display cell, row by row, maxColumns to a
+    // row; a cell no character can be means "not known", as after a repaint is asked for.
+    std::vector<CHAR_INFO> shown;
 };
 
 ConsoleHost host;
@@ -112,22 +116,33 @@ void LearnArea() {
     }
 }
 
-// Writes the rows first to first + count - 1 of the display, clipped to the window.
-void WriteRows(int first, int count) {
-    const pc::Display& display = pc::display;
-    const int columns = std::min<int>(display.columns, host.area.columns);
-    host.cells.resize(static_cast<std::size_t>(columns * count));
-    for (int r = 0; r < count; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            host.cells[static_cast<std::size_t>(r * columns + c)] =
-                ConsoleCell(pc::CellAt(c, first + r));
+bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
+    return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
+}
+
+// Writes the cells of a display row that differ from what the console was last given, as one
+// run from the first to the last of them: a program that rewrites a row as it was costs no
+// write, and a console that draws on a terminal (Wine's) sends only the run.
+void WriteRow(int row) {
+    const int columns = std::min<int>(pc::display.columns, host.area.columns);
+    CHAR_INFO* shown = &host.shown[static_cast<std::size_t>(row) * pc::maxColumns];
+    int first = columns;
+    int last = -1;
+    for (int column = 0; column < columns; ++column) {
+        const CHAR_INFO cell = ConsoleCell(pc::CellAt(column, row));
+        if (!SameCell(cell, shown[column])) {
+            shown[column] = cell;
+            first = std::min(first, column);
+            last = column;
         }
     }
-    const COORD origin = At(0, first);
-    SMALL_RECT region{origin.X, origin.Y, static_cast<SHORT>(origin.X + columns - 1),
-                      static_cast<SHORT>(origin.Y + count - 1)};
-    WriteConsoleOutputW(host.output, host.cells.data(),
-                        {static_cast<SHORT>(columns), static_cast<SHORT>(count)}, {0, 0}, &region);
+    if (last < first) {
+        return;
+    }
+    const COORD origin = At(first, row);
+    SMALL_RECT region{origin.X, origin.Y, static_cast<SHORT>(origin.X + last - first), origin.Y};
+    WriteConsoleOutputW(host.output, shown + first, {static_cast<SHORT>(last - first + 1), 1},
+                        {0, 0}, &region);
 }
 
 void PlaceCursor() {
@@ -139,8 +154,7 @@ void PlaceCursor() {
     }
 }
 
-// Writes what changed on the display since the last time: runs of changed rows, each run in
-// one call, then the cursor.
+// Writes what changed on the display since the last time, then the cursor.
 void Present() {
     LockedConsole locked;
     if (host.tooSmall || !host.holding) {
@@ -151,21 +165,15 @@ void Present() {
     if (std::exchange(host.repaint, false)) {
         changes.rows.fill(true);
         changes.cursor = true;
+        host.shown.assign(host.shown.size(), unknownCell);
         if (host.area.rows > rows) {
             Blank(rows, host.area.rows - rows);
         }
     }
-    for (int row = 0; row < rows;) {
-        if (!changes.rows[static_cast<std::size_t>(row)]) {
-            ++row;
-            continue;
+    for (int row = 0; row < rows; ++row) {
+        if (changes.rows[static_cast<std::size_t>(row)]) {
+            WriteRow(row);
         }
-        int end = row;
-        while (end < rows && changes.rows[static_cast<std::size_t>(end)]) {
-            ++end;
-        }
-        WriteRows(row, end - row);
-        row = end;
     }
     if (changes.cursor) {
         PlaceCursor();
@@ -372,6 +380,7 @@ bool StartConsoleHost(const pc::ShownProgram& program) {
     setup.rows = fits ? std::min(host.area.rows, pc::maxRows) : program.rows;
     setup.mouseInstalled = true;
     pc::ResetMachine(setup);
+    host.shown.assign(static_cast<std::size_t>(pc::maxColumns) * pc::display.rows, unknownCell);
 
     host.startDay = LocalTimeOfDay().day;
     {
