@@ -13,8 +13,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Windows programs built here run on this machine under Wine (Debian's wine64), for the tests.
-find_program(LHA_WINE NAMES wine64 wine HINTS /usr/lib/wine)
-if(LHA_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${LHA_WINE})
-endif()
