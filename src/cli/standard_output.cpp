@@ -11,8 +11,12 @@ bool StandardOutputShowsColour() {
 }
 
 int WriteOut(std::string_view text) {
+    // With SIGPIPE at its default a reader that went away ends the process in the write, as
+    // it ends any program in a pipeline; where it is ignored (and on Windows, which has no
+    // such signal), the write fails, and that is a failed write like any other: the output
+    // did not all arrive.
     const StreamWrite write = WriteAll(StandardStream::output, text);
-    if (write.written || write.readerGone) {
+    if (write.written) {
         return exitSuccess;
     }
     Complain("write error: " + write.failure);

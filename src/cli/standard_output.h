@@ -13,9 +13,9 @@ inline constexpr int exitUsage = 2;
 // sequences.
 bool StandardOutputShowsColour();
 
-// Writes all of the text to standard output and returns the exit status: success, also when
-// the reader has gone away (nothing is said then), or failure after one line on standard
-// error naming why the write failed.
+// Writes all of the text to standard output and returns the exit status: success, or
+// failure after one line on standard error naming why the write failed (a reader that went
+// away, with SIGPIPE ignored, is one such failure).
 int WriteOut(std::string_view text);
 
 // One line on standard error, after the program's name.

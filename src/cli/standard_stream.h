@@ -11,9 +11,8 @@ namespace cli {
 enum class StandardStream { output, error };
 
 struct StreamWrite {
-    bool written = false;     // all of the text went out
-    bool readerGone = false;  // it did not, because nobody reads the stream any more
-    std::string failure;      // otherwise why it did not, in words
+    bool written = false;  // all of the text went out
+    std::string failure;   // otherwise why it did not, in words
 };
 
 // Writes all of the text: UTF-8 bytes as they are to a file, a pipe or a terminal, and as the

@@ -22,14 +22,11 @@ StreamWrite WriteAll(StandardStream stream, std::string_view text) {
             continue;
         }
         if (written <= 0) {
-            // With SIGPIPE at its default a reader that went away ends the process quietly
-            // in the write; where it is ignored, the write fails with EPIPE instead.
-            const int error = written == 0 ? EIO : errno;
-            return {false, error == EPIPE, std::strerror(error)};
+            return {false, std::strerror(written == 0 ? EIO : errno)};
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    return {true, false, {}};
+    return {true, {}};
 }
 
 bool ShowsAnsiColour(StandardStream stream) {

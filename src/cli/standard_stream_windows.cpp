@@ -18,7 +18,7 @@ HANDLE Handle(StandardStream stream) {
 
 StreamWrite Failed(DWORD error) {
     if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
-        return {false, true, "the pipe is closed"};
+        return {false, "Broken pipe"};  // the reader went away: said as on Linux
     }
     char words[256] = {};
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -28,7 +28,7 @@ StreamWrite Failed(DWORD error) {
            (failure.back() == '\n' || failure.back() == '\r' || failure.back() == '.')) {
         failure.pop_back();
     }
-    return {false, false, failure.empty() ? "error " + std::to_string(error) : failure};
+    return {false, failure.empty() ? "error " + std::to_string(error) : failure};
 }
 
 std::wstring Utf16(std::string_view text) {
@@ -54,7 +54,7 @@ StreamWrite WriteConsoleText(HANDLE console, std::string_view text) {
         }
         wide.remove_prefix(written);
     }
-    return {true, false, {}};
+    return {true, {}};
 }
 
 StreamWrite WriteBytes(HANDLE file, std::string_view text) {
@@ -69,7 +69,7 @@ StreamWrite WriteBytes(HANDLE file, std::string_view text) {
         }
         text.remove_prefix(written);
     }
-    return {true, false, {}};
+    return {true, {}};
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ StreamWrite WriteAll(StandardStream stream, std::string_view text) {
     const HANDLE handle = Handle(stream);
     DWORD mode = 0;
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-        return {false, true, "no such stream"};  // none was given to the program
+        return {false, "no such stream"};  // none was given to the program
     }
     if (GetConsoleMode(handle, &mode)) {
         return WriteConsoleText(handle, text);

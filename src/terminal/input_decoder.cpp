@@ -325,6 +325,13 @@ void FinishCsi(InputDecoder& decoder, std::string_view body, char final,
     }
 }
 
+// A device-attributes answer, CSI ? ... c or CSI > ... c. The host counts the answers it
+// asked for, so one is never dropped for its length (a terminal with many features lists
+// them all): it is taken with its body cut at the capacity.
+bool IsDeviceAnswer(std::string_view body, std::uint8_t final) {
+    return final == 'c' && !body.empty() && (body.front() == '?' || body.front() == '>');
+}
+
 // rxvt sends Shift with Home, Ins, F11 and the like as CSI n $. Elsewhere '$' is an
 // intermediate byte, so such a sequence is a key only when no final byte follows.
 bool RxvtShiftPending(const InputDecoder& decoder) {
@@ -489,7 +496,7 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
             } else if (decoder.bodyLength == 0 && byte == 'M') {
                 decoder.state = State::x10Mouse;
                 decoder.mouseByteCount = 0;
-            } else if (!decoder.bodyOverflow) {
+            } else if (!decoder.bodyOverflow || IsDeviceAnswer(Body(decoder), byte)) {
                 FinishCsi(decoder, Body(decoder), static_cast<char>(byte), out);
             }
             return true;
@@ -584,6 +591,11 @@ bool PendingMayBeKey(const InputDecoder& decoder) {
         default:
             return false;
     }
+}
+
+bool PendingMayBeAnswer(const InputDecoder& decoder) {
+    return decoder.state == State::escape ||
+           (decoder.state == State::csi && decoder.bodyLength == 0);
 }
 
 void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {

@@ -50,7 +50,7 @@ struct InputDecoder {
 
     State state = State::ground;
     // CSI and SS3: the bytes between the introducer and the final byte. Longer sequences are
-    // still consumed to their final byte, then dropped.
+    // still consumed to their final byte, then dropped, except a device-attributes answer.
     std::array<char, bodyCapacity> body{};
     std::uint8_t bodyLength = 0;
     bool bodyOverflow = false;
@@ -83,6 +83,10 @@ bool Pending(const InputDecoder& decoder);
 // rxvt's Shift form), for which the host waits the short Esc timeout; a sequence clearly
 // under way deserves a longer wait for the rest of its bytes before it is dropped.
 bool PendingMayBeKey(const InputDecoder& decoder);
+
+// Whether what is pending may be the first bytes of a device-attributes answer: ESC or
+// ESC [. While the host still awaits one, these wait as long as a begun sequence does.
+bool PendingMayBeAnswer(const InputDecoder& decoder);
 
 // No byte came for the timeout while Pending: a lone ESC is the Esc key, ESC [ and ESC O are
 // Alt+[ and Alt+O, ESC P and ESC ] are Alt+P and Alt+], rxvt's CSI n $ is its Shift key;

@@ -4,29 +4,13 @@
 #include <string_view>
 
 #include "terminal/renderer.h"
+#include "terminal/terminfo.h"
 
 // What the terminal can show, from TERM, its terminfo entry, COLORTERM and NO_COLOR.
 namespace terminal {
 
 // Whether TERM names a terminal that can address its cursor: set, and not "dumb".
 bool CanAddressCursor(const char* term);
-
-// What a compiled terminfo entry says, as far as the host needs it.
-struct TerminfoEntry {
-    bool backgroundColourErase = false;  // bce
-    int colours = 0;                     // colors; 0 when the entry has none
-    bool directColour = false;           // the extended flag RGB or Tc
-    bool hidesCursor = false;            // civis
-    bool erasesCharacters = false;       // ech
-    bool reportsMouse = false;           // kmous
-};
-
-// Reads a compiled terminfo entry (legacy or 32-bit number format); nothing when the data
-// is not one.
-std::optional<TerminfoEntry> ParseTerminfo(std::string_view data);
-
-// The entry of TERM from $TERMINFO, ~/.terminfo, $TERMINFO_DIRS and the system directories.
-std::optional<TerminfoEntry> FindTerminfo(std::string_view term);
 
 // The environment the choice is made from: TERM, COLORTERM and NO_COLOR as found.
 struct TerminalEnvironment {

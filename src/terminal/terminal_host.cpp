@@ -51,18 +51,26 @@ constexpr auto fenceTimeout = std::chrono::milliseconds(1500);
 // A terminal that has not answered the request sent at start within this never answers
 // (dvtm, for one): the way out does not wait for it.
 constexpr auto silentAfter = std::chrono::milliseconds(1000);
+// The answer to that request may still arrive this late over a slow link, cut after its ESC
+// or ESC [: until then a pending ESC or ESC [ waits as a begun sequence does, and a
+// terminal that never answers has Esc taken at the short timeout after it.
+constexpr auto lateAnswerWindow = 2 * fenceTimeout;
 // How long the way out waits for a terminal to take the restore.
 constexpr int restoreMilliseconds = 50;
+// A way out by a signal waits for the answer this many times as long as the request at start
+// took to be answered, and at least the floor: a terminal that has stopped reading (a frozen
+// link) never answers, and a signal must still end the guide promptly.
+constexpr int signalAnswerRoundTrips = 4;
+constexpr auto signalAnswerFloor = std::chrono::milliseconds(restoreMilliseconds);
 // Sizes beyond any real terminal are not believed.
 constexpr int largestTerminalSide = 1024;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-// Closes an unfinished sequence (CAN), a synchronized frame, colours and mouse reports and
-// shows the cursor: what a crash must still put right, before putting the cursor under the
+// Colours and mouse reports off and the cursor shown: what a crash must still put right
+// (after closing a write it cut short, if it cut one), before putting the cursor under the
 // picture.
-constexpr char crashRestoreModes[] =
-    "\x18\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h";
+constexpr char crashRestoreModes[] = "\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h";
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
 // Asked once at start, just before the primary request, whose answer then comes after this
 // one's: it names the terminal. TERM cannot, since tmux says "screen" too.
@@ -94,6 +102,7 @@ struct TerminalHost {
     int attributesAsked = 0;
     int attributesAnswered = 0;
     Clock::time_point firstAsked;
+    Clock::duration firstAnswerTook{};  // from the first request to the first answer
     Clock::time_point lastByte;
     Clock::time_point lastMouseReport;
     std::uint32_t mouseReportsSeen = 0;
@@ -111,12 +120,14 @@ bool HandleUrgentSignals();
 // Writes everything, waiting for the terminal to take it and for signals together: a
 // terminal that stops reading holds the frame, never the handling of a kill or Ctrl-Z.
 void Write(std::string_view bytes) {
+    tty.writing = 1;
     for (;;) {
         bytes.remove_prefix(WriteSome(bytes));
         if (tty.gone) {
             TerminalGone();
         }
         if (bytes.empty()) {
+            tty.writing = 0;
             if (std::exchange(host.outputStalled, false)) {
                 WakeIfSignalsPending();  // what the wait below left for the loop
             }
@@ -125,7 +136,8 @@ void Write(std::string_view bytes) {
         host.outputStalled = true;
         pollfd ready[2] = {{tty.output, POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
         if (poll(ready, 2, -1) > 0 && (ready[1].revents & POLLIN) != 0 && HandleUrgentSignals()) {
-            return;  // stopped and continued: the terminal is repainted from scratch
+            tty.writing = 0;  // the stop's restore closed what was cut short
+            return;           // stopped and continued: the terminal is repainted from scratch
         }
     }
 }
@@ -174,6 +186,12 @@ void LearnSize() {
     }
 }
 
+// An answer asked for is still to come, and may yet.
+bool AnswerAwaited() {
+    return host.attributesAnswered < host.attributesAsked &&
+           Clock::now() - host.firstAsked < lateAnswerWindow;
+}
+
 // Milliseconds until an incomplete escape sequence counts as keys, or 0.
 int EscapeMillisecondsLeft() {
     if (!Pending(host.decoder)) {
@@ -181,8 +199,10 @@ int EscapeMillisecondsLeft() {
     }
     const bool reportsStreaming =
         host.decoder.mouseButtonHeld || host.lastByte - host.lastMouseReport < reportStreamGrace;
-    const auto wait =
-        PendingMayBeKey(host.decoder) && !reportsStreaming ? escapeTimeout : sequenceTimeout;
+    const bool answerBegun = PendingMayBeAnswer(host.decoder) && AnswerAwaited();
+    const auto wait = PendingMayBeKey(host.decoder) && !reportsStreaming && !answerBegun
+                          ? escapeTimeout
+                          : sequenceTimeout;
     const auto due = host.lastByte + wait - Clock::now();
     return static_cast<int>(
         std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
@@ -214,7 +234,9 @@ void Present() {
 // Takes in a device-attributes answer; false for input that is for the machine.
 bool TakeAnswer(const InputEvent& event) {
     if (event.kind == InputEvent::Kind::deviceAttributes) {
-        ++host.attributesAnswered;
+        if (host.attributesAnswered++ == 0) {
+            host.firstAnswerTook = Clock::now() - host.firstAsked;
+        }
         return true;
     }
     if (event.kind == InputEvent::Kind::terminalType) {
@@ -243,14 +265,27 @@ bool AskDeviceAttributes(int milliseconds) {
     return true;
 }
 
+enum class WayOut { program, signal };
+
+// How long a way out waits for the answer of a terminal that answers. A signal may come
+// while the terminal reads nothing: its wait follows the round trip seen at start, which a
+// slow link makes longer, so that only a terminal that has stopped reading is left unanswered.
+Clock::duration AnswerWait(WayOut way) {
+    if (way == WayOut::program) {
+        return fenceTimeout;
+    }
+    return std::clamp<Clock::duration>(signalAnswerRoundTrips * host.firstAnswerTook,
+                                       signalAnswerFloor, fenceTimeout);
+}
+
 // Mouse reports and replies may still be on their way from the terminal when reporting is
 // switched off. The terminal answers a device-attributes request after everything it sent
 // before, so everything up to that answer is read and dropped. Whether to wait for one is
 // told by the request sent at start: a terminal that answered it answers this one, however
 // slow the link; one that left it unanswered for silentAfter never answers, and the way out
 // does not wait. Until then (a way out soon after start) the answer is waited for until
-// silentAfter has passed since the first request.
-void DrainInFlightInput() {
+// silentAfter has passed since the first request, or for a signal, the floor at most.
+void DrainInFlightInput(WayOut way) {
     const auto now = Clock::now();
     const bool answers = host.attributesAnswered > 0;
     if (!answers && now - host.firstAsked >= silentAfter) {
@@ -259,7 +294,10 @@ void DrainInFlightInput() {
     if (host.mouseEverReported && !AskDeviceAttributes(restoreMilliseconds)) {
         return;
     }
-    auto deadline = answers ? now + fenceTimeout : host.firstAsked + silentAfter;
+    auto deadline = answers ? now + AnswerWait(way) : host.firstAsked + silentAfter;
+    if (!answers && way == WayOut::signal) {
+        deadline = std::min(deadline, now + signalAnswerFloor);
+    }
     while (host.attributesAnswered < host.attributesAsked) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
@@ -281,7 +319,7 @@ void DrainInFlightInput() {
         const bool answeredBefore = host.attributesAnswered > 0;
         Decode(std::string_view(bytes, static_cast<std::size_t>(length)));
         if (!answeredBefore && host.attributesAnswered > 0) {
-            deadline = Clock::now() + fenceTimeout;  // it answers: the rest will come too
+            deadline = Clock::now() + AnswerWait(way);  // it answers: the rest will come too
         }
     }
     // What came before the answer is dropped, not kept for after a resume.
@@ -291,29 +329,30 @@ void DrainInFlightInput() {
 
 // Everything the host changed, put back. A terminal that has stopped reading gets its
 // unread output dropped and the restore in its place, written within a time limit; one
-// that does not take the restore is not asked to answer anything.
-void RestoreTerminal(bool leaveCursorUnderPicture) {
+// whose output was held up is not asked to answer anything.
+void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
     if (!host.holding) {
         return;
     }
     host.holding = false;
     if (!tty.gone) {
         std::string restore;
-        if (host.outputStalled || !OutputWritable()) {
+        const bool heldUp = host.outputStalled || !OutputWritable();
+        if (heldUp) {
             DiscardOutput();
-            restore += '\x18';  // ends a sequence cut short
+            restore += closeCutShortOutput;
         }
         if (host.mouseReporting) {
             restore += mouseOff;
             host.mouseReporting = false;
         }
-        restore += "\x1b[?2026l\x1b[0m\x1b[?25h";
+        restore += "\x1b[0m\x1b[?25h";
         if (leaveCursorUnderPicture && !host.tooSmall) {
             restore += host.cursorUnderPicture;
         }
-        const bool taken = WriteWithin(restore, restoreMilliseconds) && !host.outputStalled;
+        const bool taken = WriteWithin(restore, restoreMilliseconds) && !heldUp;
         if (taken && !tty.gone) {
-            DrainInFlightInput();
+            DrainInFlightInput(way);
         }
     }
     host.outputStalled = false;
@@ -349,12 +388,12 @@ void Resume() {
 [[noreturn]] void EndBySignal(int signal) {
     // Even after SIGHUP the terminal may still be there (a kill): restore it anyway; on a
     // real hang-up the writes simply fail.
-    RestoreTerminal(true);
+    RestoreTerminal(true, WayOut::signal);
     DieOf(signal);
 }
 
 void Suspend() {
-    RestoreTerminal(true);
+    RestoreTerminal(true, WayOut::signal);
     StopSelf();
     // The continue signal of this very stop is pending now; a terminating signal that came
     // while stopped still ends the process.
@@ -404,7 +443,7 @@ bool HandleUrgentSignals() {
 // terminal's own colours, and the program ends as if it had ended itself.
 [[noreturn]] void LeaveFromSizeNotice() {
     Write("\x1b[0m\x1b[H\x1b[2J");
-    RestoreTerminal(false);
+    RestoreTerminal(false, WayOut::program);
     std::exit(0);
 }
 
@@ -517,17 +556,27 @@ void Interrupt() {
 
 void EndProcess(std::uint8_t exitCode) {
     Present();
-    RestoreTerminal(false);  // the program has put the cursor where it wants it
+    RestoreTerminal(false, WayOut::program);  // the program has put the cursor where it wants it
     std::exit(exitCode);
 }
 
 // Standard input and output are the same terminal: the one whose modes are set is the
-// one drawn on, and its resizes are the ones signalled.
+// one drawn on, and its resizes are the ones signalled. /dev/tty is a device of its own
+// that stands for the controlling terminal (`lha-guide </dev/tty`), so the device numbers
+// tell only when neither is it: two descriptors that are both the controlling terminal of
+// this session are the same terminal too.
 bool OneTerminal() {
     struct stat input {};
     struct stat output {};
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &input) == 0 &&
-           fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || fstat(STDIN_FILENO, &input) != 0 ||
+        fstat(STDOUT_FILENO, &output) != 0) {
+        return false;
+    }
+    if (input.st_rdev == output.st_rdev) {
+        return true;
+    }
+    const pid_t session = getsid(0);
+    return session >= 0 && tcgetsid(STDIN_FILENO) == session && tcgetsid(STDOUT_FILENO) == session;
 }
 
 // Why the program cannot be shown here, naming the first cause that applies; empty when it

@@ -173,6 +173,9 @@ void RestoreTerminalInHandler(std::string_view bytes) {
     if (!OutputWritable()) {
         tcflush(tty.output, TCOFLUSH);  // a terminal that does not read gets the restore first
     }
+    if (tty.writing != 0) {
+        WriteWithin(closeCutShortOutput, crashWriteMilliseconds);
+    }
     WriteWithin(bytes, crashWriteMilliseconds);
     if (tty.raw) {
         tcsetattr(tty.input, TCSANOW, &tty.found);

@@ -2,11 +2,17 @@
 
 #include <termios.h>
 
+#include <csignal>
 #include <cstddef>
 #include <string_view>
 
 // The terminal device itself: its modes, its size, and writing to it.
 namespace terminal {
+
+// What closes output that was cut short: CAN ends an escape sequence, and the end of a
+// synchronized frame closes the frame it was in. Sent only then, since an end with no frame
+// begun is an error to a strict terminal.
+inline constexpr std::string_view closeCutShortOutput = "\x18\x1b[?2026l";
 
 struct Tty {
     int input = 0;
@@ -19,6 +25,8 @@ struct Tty {
     termios found{};  // the modes as the terminal was found, handed back on every way out
     bool raw = false;
     bool gone = false;  // the terminal went away: nothing more is written or read
+    // A write is under way: a crash now cuts it short.
+    volatile std::sig_atomic_t writing = 0;
 };
 
 extern Tty tty;
@@ -53,7 +61,8 @@ void DiscardOutput();
 // Writes within a time limit, for the way out; true when everything was written.
 bool WriteWithin(std::string_view bytes, int milliseconds);
 
-// The crash handler's restore: async-signal-safe, bounded in time, modes put back at once.
+// The crash handler's restore: async-signal-safe, bounded in time, modes put back at once;
+// a write the crash cut short is closed first.
 void RestoreTerminalInHandler(std::string_view bytes);
 
 }  // namespace terminal

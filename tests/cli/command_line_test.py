@@ -93,6 +93,29 @@ class Options(unittest.TestCase):
                 else:
                     self.assertEqual(result.stderr, b"")
 
+    def test_what_the_command_line_holds_is_shown_escaped(self):
+        # Exactly these bytes: no control character, no stray byte, one line and the hint.
+        cases = [
+            (["--format", b"\x1b]0;owned\x07", "-p", "1"],
+             b"invalid format '\\e]0;owned\\a' (text, ansi, html or svg)"),
+            (["--print", b"\x1b[2J"],
+             b"no screen '\\e[2J' (title, all, 1 to 13, or words of a topic's title:"
+             b" see lha-guide --list)"),
+            (["-p", "1", "--format", b"a\nb"],
+             b"invalid format 'a\\nb' (text, ansi, html or svg)"),
+            ([b"-\xff"], b"invalid option -- '\\xff'"),
+            ([b"--\xc2\x9b2J"], b"unrecognized option '--\\xc2\\x9b2J'"),
+            ([b"caf\xc3\xa9"],
+             b"unexpected operand 'caf\xc3\xa9' (a screen is printed with --print SCREEN)"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = run(arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr,
+                                 b"lha-guide: " + message + b"\n" + TRY_HELP.encode() + b"\n")
+
     def test_help_has_one_line_for_each_option_in_order(self):
         lines = run(["--help"]).stdout.decode().splitlines()
         self.assertEqual([line.split()[0].rstrip(",") for line in lines[2:]],
@@ -180,13 +203,15 @@ class Writing(unittest.TestCase):
         process.stdout.readline()
         process.stdout.close()
         status = process.wait(timeout=60)
-        self.assertEqual(process.stderr.read(), b"")
+        err = process.stderr.read()
         process.stderr.close()
-        return status
+        return status, err
 
-    def test_a_reader_that_goes_away_ends_it_quietly(self):
-        self.assertEqual(self.reader_goes_away(signal.SIG_DFL), -signal.SIGPIPE)
-        self.assertEqual(self.reader_goes_away(signal.SIG_IGN), 0)
+    def test_a_reader_that_goes_away_ends_it_as_a_pipeline_expects(self):
+        # Killed by SIGPIPE as any writer in a pipeline; with SIGPIPE ignored, a failed write.
+        self.assertEqual(self.reader_goes_away(signal.SIG_DFL), (-signal.SIGPIPE, b""))
+        self.assertEqual(self.reader_goes_away(signal.SIG_IGN),
+                         (1, b"lha-guide: write error: Broken pipe\n"))
 
     def test_a_full_device_gives_one_line_and_status_1(self):
         for arguments in (["-p", "3"], ["--help"], ["--list"]):

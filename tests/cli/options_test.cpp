@@ -102,6 +102,21 @@ TEST(CommandLine, NamesWhatIsWrong) {
         {{"--color"}, Action::usageError, "--color is an option of --print"},
         {{"-l", "--color=never"}, Action::usageError, "--color is an option of --print"},
         {{"-l", "-p", "1"}, Action::usageError, "--list and --print cannot be used together"},
+        // What the command line holds is shown escaped: a message is exactly its own line and
+        // writes nothing a terminal would act on.
+        {{"-p", "1", "--format", "\x1b]0;owned\a"},
+         Action::usageError,
+         "invalid format '\\e]0;owned\\a' (text, ansi, html or svg)"},
+        {{"-p", "1", "--format", "a\nb\r\t\x7f\\"},
+         Action::usageError,
+         "invalid format 'a\\nb\\r\\t\\x7f\\\\' (text, ansi, html or svg)"},
+        {{"--\x1b[2J"}, Action::usageError, "unrecognized option '--\\e[2J'"},
+        {{"-\xff"}, Action::usageError, "invalid option -- '\\xff'"},
+        {{"-\xc3\xa9"}, Action::usageError, "invalid option -- '\\xc3'"},
+        {{"-p", "1", "--color=\xc2\x9b\xc3\xa9\xed\xa0\x80"},
+         Action::usageError,
+         "invalid argument '\\xc2\\x9b\xc3\xa9\\xed\\xa0\\x80' for '--color' (auto, always or "
+         "never)"},
     };
     for (const Case& c : cases) {
         const cli::Options options = cli::ParseOptions(c.arguments);

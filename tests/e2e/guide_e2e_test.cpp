@@ -399,6 +399,8 @@ struct ExitCase {
     int killSignal;  // sent to the guide's pid instead of keys when not 0
     std::string status;
     Leaves leaves;
+    // Added to the pane's command: /dev/tty in place of the terminal's own name.
+    const char* redirection = "";
 };
 
 class GuideExit : public testing::TestWithParam<ExitCase> {};
@@ -434,7 +436,7 @@ std::optional<Screen> ScreenUnderMarker(const TmuxSession& session, int row,
 TEST_P(GuideExit, RestoresTheTerminal) {
     const ExitCase& exit = GetParam();
     TmuxSession session;
-    ASSERT_TRUE(session.Start(RecordedGuide(session)));
+    ASSERT_TRUE(session.Start(RecordedGuide(session) + exit.redirection));
     const auto title = session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen");
     ASSERT_TRUE(title);
 
@@ -479,6 +481,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // A crash: restored as well as can be, then the default action.
                     ExitCase{"KillSegv", {}, SIGSEGV, "signal 11", Leaves::titleScreen},
                     ExitCase{"KillAbort", {}, SIGABRT, "signal 6", Leaves::titleScreen}),
+    CaseName<ExitCase>);
+
+// Standard input or output named as /dev/tty, the controlling terminal's other name.
+INSTANTIATE_TEST_SUITE_P(
+    DevTty, GuideExit,
+    testing::Values(
+        ExitCase{"InputFromDevTty", {"Escape"}, 0, "exit 0", Leaves::titleScreen, " </dev/tty"},
+        ExitCase{"OutputToDevTty", {"Escape"}, 0, "exit 0", Leaves::titleScreen, " >/dev/tty"}),
     CaseName<ExitCase>);
 
 // ---- Suspend and resume ----

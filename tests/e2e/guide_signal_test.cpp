@@ -27,6 +27,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
 
@@ -227,6 +229,63 @@ TEST_P(GuideSignal, HandsTheTerminalBackFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Every, GuideSignal, testing::ValuesIn(SignalCases()), SignalName);
 
+// ---- Synchronized frames on every way out ----
+
+// Every synchronized frame in the output is begun once and ended once: never an end without
+// a frame begun, nor a frame begun inside another.
+bool FramesPaired(const std::string& output) {
+    constexpr std::string_view begin = "\x1b[?2026h";
+    constexpr std::string_view end = "\x1b[?2026l";
+    bool open = false;
+    for (std::size_t at = output.find("\x1b[?2026"); at != std::string::npos;
+         at = output.find("\x1b[?2026", at + 1)) {
+        const std::string_view mark = std::string_view(output).substr(at, begin.size());
+        if (mark == begin || mark == end) {
+            if ((mark == begin) == open) {
+                return false;
+            }
+            open = !open;
+        }
+    }
+    return !open;
+}
+
+struct WayOutCase {
+    const char* name;
+    std::string_view keys;  // typed; or, when empty, the signal sent
+    int signal = 0;
+};
+
+class GuideWayOut : public testing::TestWithParam<WayOutCase> {};
+
+TEST_P(GuideWayOut, BeginsAndEndsEverySynchronizedFrameOnce) {
+    const WayOutCase& way = GetParam();
+    RunningGuide guide;
+    Start(guide);
+    ASSERT_TRUE(ReadUntil(
+        guide, [&] { return MenuShown(guide); }, e2e::deadline))
+        << "no menu";
+    if (way.keys.empty()) {
+        ASSERT_EQ(kill(guide.pid, way.signal), 0);
+    } else {
+        ASSERT_EQ(write(guide.master, way.keys.data(), way.keys.size()),
+                  static_cast<ssize_t>(way.keys.size()));
+    }
+    ASSERT_NE(WaitForChange(guide, e2e::deadline), -1) << "neither ended nor stopped";
+    ReadUntil(
+        guide, [] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(FramesPaired(guide.output)) << testing::PrintToString(guide.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GuideWayOut,
+    testing::Values(WayOutCase{"Esc", "\x1b"}, WayOutCase{"HotKeyQ", "q"},
+                    WayOutCase{"EnterOnQuit", "\x1b[F\r"}, WayOutCase{"CtrlC", "\x03"},
+                    WayOutCase{"CtrlZ", "\x1a"}, WayOutCase{"CtrlBackslash", "\x1c"},
+                    WayOutCase{"Term", "", SIGTERM}, WayOutCase{"Hup", "", SIGHUP},
+                    WayOutCase{"Segv", "", SIGSEGV}, WayOutCase{"Abort", "", SIGABRT}),
+    CaseName<WayOutCase>);
+
 // ---- Resizes ----
 
 // A window manager may signal a resize many times for one size: nothing is written for a
@@ -281,10 +340,11 @@ struct BlockedCase {
     const char* name;
     int signal;
     int resizesFirst;  // SIGWINCH sent just before it, at the size the window has
+    // Whether the guide is made to write more than the pseudo-terminal holds first; if not,
+    // its last frame was taken and its output is not held up, but nothing more is read.
+    bool fillFirst = true;
+    std::chrono::milliseconds within = std::chrono::seconds(3);
 };
-
-using test_support::CaseName;
-using test_support::PrintTo;
 
 class GuideBlockedOutput : public testing::TestWithParam<BlockedCase> {};
 
@@ -303,7 +363,9 @@ void FillTheTerminal(const RunningGuide& guide) {
 
 // The terminal stops reading while the guide has a lot to write (it repaints after every
 // resize): a signal still ends it promptly, with the terminal handed back, even after more
-// resize signals than a signal pipe would hold.
+// resize signals than a signal pipe would hold. So it does when the terminal, which
+// answered the request at start, just stops reading: the way out does not wait for an
+// answer to its own (that would take 1.5 s).
 TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     const int signal = GetParam().signal;
     RunningGuide guide;
@@ -311,7 +373,9 @@ TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     ASSERT_TRUE(ReadUntil(
         guide, [&] { return MenuShown(guide); }, e2e::deadline))
         << "no menu";
-    FillTheTerminal(guide);
+    if (GetParam().fillFirst) {
+        FillTheTerminal(guide);
+    }
     for (int i = 0; i < GetParam().resizesFirst; ++i) {
         kill(guide.pid, SIGWINCH);
     }
@@ -320,23 +384,28 @@ TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     int status = 0;
     pid_t ended = 0;
     while ((ended = waitpid(guide.pid, &status, WNOHANG)) == 0 &&
-           Clock::now() - signalled < std::chrono::seconds(3)) {
+           Clock::now() - signalled < GetParam().within) {
         usleep(1000);
     }
-    ASSERT_EQ(ended, guide.pid) << "still running three seconds after the signal";
+    ASSERT_EQ(ended, guide.pid) << "still running " << GetParam().within.count()
+                                << " ms after the signal";
     guide.pid = -1;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     guide.output.clear();
     ExpectTerminalHandedBack(guide);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GuideBlockedOutput,
-                         testing::Values(BlockedCase{"TERM", SIGTERM, 0},
-                                         BlockedCase{"INT", SIGINT, 0},
-                                         BlockedCase{"HUP", SIGHUP, 0},
-                                         BlockedCase{"SEGV", SIGSEGV, 0},
-                                         BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000}),
-                         CaseName<BlockedCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, GuideBlockedOutput,
+    testing::Values(
+        BlockedCase{"TERM", SIGTERM, 0}, BlockedCase{"INT", SIGINT, 0},
+        BlockedCase{"HUP", SIGHUP, 0}, BlockedCase{"SEGV", SIGSEGV, 0},
+        BlockedCase{"TermAfterAResizeFlood", SIGTERM, 100000},
+        // The target is 100 ms; the margin is for loaded machines and the sanitizers.
+        BlockedCase{"TermWhileNothingIsRead", SIGTERM, 0, false, std::chrono::milliseconds(1000)},
+        BlockedCase{"IntWhileNothingIsRead", SIGINT, 0, false, std::chrono::milliseconds(1000)},
+        BlockedCase{"HupWhileNothingIsRead", SIGHUP, 0, false, std::chrono::milliseconds(1000)}),
+    CaseName<BlockedCase>);
 
 // A resize that comes while a write waits for a terminal that stopped reading is not lost:
 // once the terminal reads again, the guide paints for the size the window has now, with no

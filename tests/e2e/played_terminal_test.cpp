@@ -243,6 +243,37 @@ INSTANTIATE_TEST_SUITE_P(Terminals, GuideExitAnswers,
                                                     milliseconds(300)}),
                          CaseName<ExitCase>);
 
+struct LateAnswerCase {
+    const char* name;
+    std::string_view first;  // the answer's first bytes; the rest comes 60 ms later
+};
+
+class GuideLateAnswer : public ::testing::TestWithParam<LateAnswerCase> {};
+
+// The answer to the request sent at start comes 1.5 s late, cut after its ESC or ESC [: it is
+// still taken as the answer, not as Esc (which would end the guide) nor as typed keys ("c"
+// would open The Commands), and Quit's hot key sent after it is the next key acted on.
+TEST_P(GuideLateAnswer, IsTakenAsTheAnswerNotAsKeys) {
+    PlayedTerminal terminal(std::nullopt);
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.RunUntil([&] { return FirstFrameShown(terminal); }));
+    ASSERT_TRUE(terminal.RunUntil(
+        [&] { return Clock::now() - terminal.StartedAt() >= milliseconds(1500); }));
+    const std::string_view first = GetParam().first;
+    terminal.Send(first);
+    terminal.Send(answer.substr(first.size()), milliseconds(60));
+    const auto quitSent = Clock::now() + milliseconds(200);
+    terminal.Send("q", milliseconds(200));
+    ASSERT_TRUE(terminal.RunUntil([&] { return terminal.Ended(); }))
+        << "Quit's hot key was not acted on";
+    EXPECT_GE(terminal.EndedAt(), quitSent) << "ended before Quit's hot key came";
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, GuideLateAnswer,
+                         ::testing::Values(LateAnswerCase{"AfterEsc", answer.substr(0, 1)},
+                                           LateAnswerCase{"AfterEscBracket", answer.substr(0, 2)}),
+                         CaseName<LateAnswerCase>);
+
 char ProcessState(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;

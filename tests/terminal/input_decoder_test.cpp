@@ -79,151 +79,155 @@ struct Case {
 
 const std::vector<Case> cases = {
     // Ordinary keys and control characters.
-    {"printable", {"aZ~ 5"}, "'a' 'Z' '~' ' ' '5'"},
-    {"Enter, Ctrl+Enter, Tab", {"\r\n\t"}, "0D/1C 0A/1C 09/0F"},
-    {"Backspace as DEL and BS", {"\177\010"}, "08/0E 08/0E"},
-    {"Ctrl+letters", {"\001\032\003"}, "01/1E 1A/2C 03/2E"},
-    {"Ctrl+Space", {"\0"s}, "00/03"},
+    {"Printable", {"aZ~ 5"}, "'a' 'Z' '~' ' ' '5'"},
+    {"EnterCtrlEnterTab", {"\r\n\t"}, "0D/1C 0A/1C 09/0F"},
+    {"BackspaceAsDELAndBS", {"\177\010"}, "08/0E 08/0E"},
+    {"CtrlLetters", {"\001\032\003"}, "01/1E 1A/2C 03/2E"},
+    {"CtrlSpace", {"\0"s}, "00/03"},
     // UTF-8 to code page 437; characters it lacks and invalid bytes are dropped.
-    {"code page 437 characters",
+    {"CodePage437Characters",
      {"\xc3\xa9\xe2\x96\x91\xc2\xa0\xc2\xb7\xe2\x88\x99"},
      "82 B0 FF FA F9"},
-    {"characters outside code page 437", {"\xe2\x82\xac\xf0\x9f\x98\x80\xe2\x98\xba"}, ""},
-    {"invalid UTF-8", {"\x80\xc0\xaf\xed\xa0\x80\xf5\xff"}, ""},
-    {"truncated UTF-8 then ASCII", {"\xc3x\xe2\x96y"}, "'x' 'y'"},
-    {"incomplete UTF-8 waits", {"\xe2\x96"}, "", true},
-    {"incomplete UTF-8 at the timeout", {"\xe2\x96", "x"}, "'x'"},
+    {"CharactersOutsideCodePage437", {"\xe2\x82\xac\xf0\x9f\x98\x80\xe2\x98\xba"}, ""},
+    {"InvalidUtf8", {"\x80\xc0\xaf\xed\xa0\x80\xf5\xff"}, ""},
+    {"TruncatedUtf8ThenASCII", {"\xc3x\xe2\x96y"}, "'x' 'y'"},
+    {"IncompleteUtf8Waits", {"\xe2\x96"}, "", true},
+    {"IncompleteUtf8AtTheTimeout", {"\xe2\x96", "x"}, "'x'"},
     // Esc, and Esc followed by a key within the timeout: Alt.
-    {"Esc alone waits", {"\033"}, "", true},
-    {"Esc at the timeout", {"\033", ""}, "1B/01"},
-    {"Esc, timeout, then text", {"\033", "[A"}, "1B/01 '[' 'A'"},
-    {"Esc Esc", {"\033\033", ""}, "1B/01 1B/01"},
-    {"Esc then an arrow", {"\033\033[A"}, "1B/01 00/48"},
-    {"Alt+letters, either case", {"\033q\033Q\033p\033m\033z"}, "00/10 00/10 00/19 00/32 00/2C"},
-    {"Alt+digits, minus, equals", {"\0331\0339\0330\033-\033="}, "00/78 00/80 00/81 00/82 00/83"},
-    {"Alt+punctuation with BIOS codes",
+    {"EscAloneWaits", {"\033"}, "", true},
+    {"EscAtTheTimeout", {"\033", ""}, "1B/01"},
+    {"EscTimeoutThenText", {"\033", "[A"}, "1B/01 '[' 'A'"},
+    {"EscEsc", {"\033\033", ""}, "1B/01 1B/01"},
+    {"EscThenAnArrow", {"\033\033[A"}, "1B/01 00/48"},
+    {"AltLettersEitherCase", {"\033q\033Q\033p\033m\033z"}, "00/10 00/10 00/19 00/32 00/2C"},
+    {"AltDigitsMinusEquals", {"\0331\0339\0330\033-\033="}, "00/78 00/80 00/81 00/82 00/83"},
+    {"AltPunctuationWithBIOSCodes",
      {"\033;\033'\033`\033\\\033,\033.\033/"},
      "00/27 00/28 00/29 00/2B 00/33 00/34 00/35"},
-    {"Alt+punctuation without", {"\033!\033{\033 \033~"}, ""},
-    {"Esc Tab is Shift+Tab", {"\033\t"}, "00/0F"},
-    {"Alt+Enter, Alt+Backspace", {"\033\r\033\177\033\010"}, "00/1C 00/0E 00/0E"},
-    {"Esc then a non-ASCII key", {"\033\xc3\xa9x"}, "'x'"},
-    {"Esc [ and Esc O at the timeout", {"\033[", "\033O", ""}, "00/1A 00/18"},
-    {"Esc P and Esc ] at the timeout", {"\033P", "\033]", "\033_", ""}, "00/19 00/1B"},
-    {"incomplete sequences at the timeout",
-     {"\033[1;", "\033O5", "\033]0;t", "\033[M!", "x"},
-     "'x'"},
+    {"AltPunctuationWithout", {"\033!\033{\033 \033~"}, ""},
+    {"EscTabIsShiftTab", {"\033\t"}, "00/0F"},
+    {"AltEnterAltBackspace", {"\033\r\033\177\033\010"}, "00/1C 00/0E 00/0E"},
+    {"EscThenANonASCIIKey", {"\033\xc3\xa9x"}, "'x'"},
+    {"EscBracketAndEscOAtTheTimeout", {"\033[", "\033O", ""}, "00/1A 00/18"},
+    {"EscPAndEscCloseBracketAtTheTimeout", {"\033P", "\033]", "\033_", ""}, "00/19 00/1B"},
+    {"IncompleteSequencesAtTheTimeout", {"\033[1;", "\033O5", "\033]0;t", "\033[M!", "x"}, "'x'"},
     // Extended keys in their common encodings.
-    {"CSI cursor keys",
+    {"CSICursorKeys",
      {"\033[A\033[B\033[C\033[D\033[H\033[F"},
      "00/48 00/50 00/4D 00/4B 00/47 00/4F"},
-    {"SS3 cursor keys",
+    {"SS3CursorKeys",
      {"\033OA\033OB\033OC\033OD\033OH\033OF"},
      "00/48 00/50 00/4D 00/4B 00/47 00/4F"},
-    {"F1-F4 as SS3 and CSI",
+    {"F1F4AsSS3AndCSI",
      {"\033OP\033OQ\033OR\033OS\033[P\033[S"},
      "00/3B 00/3C 00/3D 00/3E 00/3B 00/3E"},
-    {"CSI n ~ editing keys",
+    {"CSINTildeEditingKeys",
      {"\033[1~\033[2~\033[3~\033[4~\033[5~\033[6~\033[7~\033[8~"},
      "00/47 00/52 00/53 00/4F 00/49 00/51 00/47 00/4F"},
-    {"CSI n ~ function keys",
+    {"CSINTildeFunctionKeys",
      {"\033[11~\033[15~\033[17~\033[21~\033[23~\033[24~"},
      "00/3B 00/3F 00/40 00/44 00/85 00/86"},
-    {"CSI n ~ without a key", {"\033[9~\033[16~\033[22~\033[25~\033[~"}, ""},
-    {"Linux console F1-F5",
+    {"CSINTildeWithoutAKey", {"\033[9~\033[16~\033[22~\033[25~\033[~"}, ""},
+    {"LinuxConsoleF1F5",
      {"\033[[A\033[[B\033[[C\033[[D\033[[E\033[[Z"},
      "00/3B 00/3C 00/3D 00/3E 00/3F"},
-    {"Shift+Tab", {"\033[Z"}, "00/0F"},
-    {"keypad application keys", {"\033OM\033Oj\033Oo\033Op\033Oy"}, "0D/1C '*' '/' '0' '9'"},
+    {"ShiftTab", {"\033[Z"}, "00/0F"},
+    {"KeypadApplicationKeys", {"\033OM\033Oj\033Oo\033Op\033Oy"}, "0D/1C '*' '/' '0' '9'"},
     // xterm modifiers: Alt before Ctrl before Shift, where the BIOS has a code.
-    {"modified arrows",
+    {"ModifiedArrows",
      {"\033[1;5A\033[1;3B\033[1;2C\033[1;7D\033[1;9H\033[;5F"},
      "00/8D 00/A0 00/4D 00/9B 00/97 00/75"},
-    {"modified ~ keys",
+    {"ModifiedTildeKeys",
      {"\033[5;5~\033[3;3~\033[2;2~\033[15;2~\033[15;6~\033[24;3~\033[11;8~"},
      "00/84 00/A3 00/52 00/58 00/62 00/8C 00/68"},
-    {"modified F1-F4", {"\033[1;2P\033[1;5Q\033[1;3S\033[1;5R"}, "00/54 00/5F 00/6B 00/60"},
-    {"modified Tab", {"\033[1;5Z\033[1;3Z\033[1;2Z"}, "00/94 00/A5 00/0F"},
-    {"SS3 with modifiers", {"\033O5A\033O1;5B\033O2P\033O3S"}, "00/8D 00/91 00/54 00/6B"},
-    {"lock-key modifier bits ignored", {"\033[1;69A"}, "00/8D"},
+    {"ModifiedF1F4", {"\033[1;2P\033[1;5Q\033[1;3S\033[1;5R"}, "00/54 00/5F 00/6B 00/60"},
+    {"ModifiedTab", {"\033[1;5Z\033[1;3Z\033[1;2Z"}, "00/94 00/A5 00/0F"},
+    {"SS3WithModifiers", {"\033O5A\033O1;5B\033O2P\033O3S"}, "00/8D 00/91 00/54 00/6B"},
+    {"LockKeyModifierBitsIgnored", {"\033[1;69A"}, "00/8D"},
     // rxvt forms.
-    {"rxvt Ctrl, Ctrl+Shift", {"\033[5^\033[11^\033[13@\033[2^"}, "00/84 00/5E 00/60 00/92"},
-    {"rxvt Shift ends at the next sequence",
-     {"\033[23$\033[24$\033[2$\r"},
-     "00/87 00/88 00/52 0D/1C"},
-    {"rxvt Shift at the timeout", {"\033[12$", ""}, "00/55"},
-    {"rxvt Shift+arrows, Ctrl+arrows",
+    {"RxvtCtrlCtrlShift", {"\033[5^\033[11^\033[13@\033[2^"}, "00/84 00/5E 00/60 00/92"},
+    {"RxvtShiftEndsAtTheNextSequence", {"\033[23$\033[24$\033[2$\r"}, "00/87 00/88 00/52 0D/1C"},
+    {"RxvtShiftAtTheTimeout", {"\033[12$", ""}, "00/55"},
+    {"RxvtShiftArrowsCtrlArrows",
      {"\033[a\033[d\033Oa\033Ob\033Oc\033Od"},
      "00/48 00/4B 00/8D 00/91 00/74 00/73"},
     // Mouse, SGR.
-    {"left press, drag, release",
+    {"LeftPressDragRelease",
      {"\033[<0;10;5M\033[<32;11;5M\033[<0;11;5m"},
      "down@10,5 down@11,5 up@11,5"},
-    {"modifier bits ignored",
-     {"\033[<16;3;4M\033[<4;3;4m\033[<40;3;5M"},
-     "down@3,4 up@3,4 down@3,5"},
-    {"large coordinates", {"\033[<0;300;100M"}, "down@300,100"},
-    {"other buttons, wheel, bare motion",
+    {"ModifierBitsIgnored", {"\033[<16;3;4M\033[<4;3;4m\033[<40;3;5M"}, "down@3,4 up@3,4 down@3,5"},
+    {"LargeCoordinates", {"\033[<0;300;100M"}, "down@300,100"},
+    {"OtherButtonsWheelBareMotion",
      {"\033[<1;1;1M\033[<2;1;1M\033[<2;1;1m\033[<64;1;1M\033[<65;1;1M\033[<35;1;1M"
       "\033[<34;1;1M\033[<128;1;1M\033[<129;1;1m"},
      ""},
-    {"malformed SGR reports",
+    {"MalformedSGRReports",
      {"\033[<0;10M\033[<0;0;5M\033[<;1;1M\033[<0;1;1;1M\033[<0;1:2;1M\033[<0;1;1X\033[0;1;1M"},
      ""},
     // Mouse, X10: raw bytes are never keys.
-    {"X10 press, drag, release", {"\033[M *+\033[M@+,\033[M#+,"}, "down@10,11 down@11,12 up@11,12"},
-    {"X10 other buttons and bad bytes", {"\033[M!!!\033[Ma!!\033[M\033[A\033[M   "}, ""},
-    {"X10 report bytes that look like keys", {"\033[M\033\033\033x"}, "'x'"},
+    {"X10PressDragRelease", {"\033[M *+\033[M@+,\033[M#+,"}, "down@10,11 down@11,12 up@11,12"},
+    {"X10OtherButtonsAndBadBytes", {"\033[M!!!\033[Ma!!\033[M\033[A\033[M   "}, ""},
+    {"X10ReportBytesThatLookLikeKeys", {"\033[M\033\033\033x"}, "'x'"},
     // Unknown and malformed sequences are swallowed whole.
-    {"focus, reports, paste markers",
+    {"FocusReportsPasteMarkers",
      {"\033[I\033[O\033[12;40R\033[1;1R\033[?62;22c\033[>0;95;0c\033[200~hi\033[201~"},
      "answer type 0 'h' 'i'"},
     // Secondary device-attributes answers name the terminal and are never keys.
-    {"GNU screen, tmux and xterm name themselves",
+    {"GNUScreenTmuxAndXtermNameThemselves",
      {"\033[>83;40900;0c\033[>84;0;0c\033[>41;390;0c"},
      "type 83 type 84 type 41"},
-    {"secondary answers without a readable type",
+    // Answers of any length count: a terminal with many features lists them all.
+    {"LongPrimaryAnswer", {"\033[?61;4;6;7;14;21;22;23;24;28;32;42;52cx"}, "answer 'x'"},
+    {"OverLongAnswers",
+     {"\033[?"s + std::string(300, '1') + "c\033[>41"s + std::string(300, ';') + "cx"},
+     "answer type -1 'x'"},
+    {"SecondaryAnswersWithoutAReadableType",
      {"\033[>c\033[>;1;0c\033[>83:1;0c\033[>83;1;0;0;0c"},
      "type -1 type -1 type -1 type -1"},
-    {"unknown finals, intermediates, sub-parameters",
+    {"UnknownFinalsIntermediatesSubParameters",
      {"\033[5X\033[1;5;7A\033[1:5A\033[2 q\033[?1;2$y\033[2$a\033[=A\033[1;0A"},
      ""},
-    {"unknown SS3", {"\033OZ\033O \033O1;2;3A\033O?A"}, ""},
-    {"OSC ended by BEL or ST", {"\033]11;rgb:0000/0000/0000\007\033]0;title\033\\x"}, "'x'"},
-    {"DCS and APC", {"\033P1$r0m\033\\\033_Gi=1;OK\033\\\033PA\rB\007y"}, "'y'"},
-    {"string cancelled by CAN or SUB", {"\033]0;ab\030c\033Pxy\032d"}, "'c' 'd'"},
-    {"Esc inside a string begins a sequence", {"\033]0;ab\033[A"}, "00/48"},
-    {"unterminated string waits", {"\033]0;abc"}, "", true},
-    {"over-long parameters", {"\033[3;"s + std::string(300, '1') + "~x"}, "'x'"},
+    {"UnknownSS3", {"\033OZ\033O \033O1;2;3A\033O?A"}, ""},
+    {"OSCEndedByBELOrST", {"\033]11;rgb:0000/0000/0000\007\033]0;title\033\\x"}, "'x'"},
+    {"DCSAndAPC", {"\033P1$r0m\033\\\033_Gi=1;OK\033\\\033PA\rB\007y"}, "'y'"},
+    {"StringCancelledByCANOrSUB", {"\033]0;ab\030c\033Pxy\032d"}, "'c' 'd'"},
+    {"EscInsideAStringBeginsASequence", {"\033]0;ab\033[A"}, "00/48"},
+    {"UnterminatedStringWaits", {"\033]0;abc"}, "", true},
+    {"OverLongParameters", {"\033[3;"s + std::string(300, '1') + "~x"}, "'x'"},
     // A control byte ends a sequence and counts as itself.
-    {"control byte inside CSI",
+    {"ControlByteInsideCSI",
      {"\033[1;\rA\033[2\033[B\033O\tC\033[[\nD"},
      "0D/1C 'A' 00/50 09/0F 'C' 0A/1C 'D'"},
-    {"DEL inside CSI", {"\033[5\177"}, "08/0E"},
+    {"DELInsideCSI", {"\033[5\177"}, "08/0E"},
 };
 
-TEST(InputDecoder, DecodesEachCaseWholeAndAtEverySplit) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Result whole = Decode(c.segments, {});
-        EXPECT_EQ(whole.events, c.expected);
-        EXPECT_EQ(whole.pending, c.pending);
+using test_support::CaseName;
+using test_support::PrintTo;
 
-        std::size_t total = 0;
-        for (const std::string& segment : c.segments) {
-            total += segment.size();
-        }
-        std::vector<std::size_t> everyByte;
-        for (std::size_t at = 1; at < total; ++at) {
-            SCOPED_TRACE("split at " + std::to_string(at));
-            const Result split = Decode(c.segments, {at});
-            EXPECT_EQ(split.events, whole.events);
-            EXPECT_EQ(split.pending, whole.pending);
-            everyByte.push_back(at);
-        }
-        EXPECT_EQ(Decode(c.segments, everyByte).events, whole.events) << "byte by byte";
+class InputDecoding : public testing::TestWithParam<Case> {};
+
+TEST_P(InputDecoding, WholeAndAtEverySplit) {
+    const Case& c = GetParam();
+    const Result whole = Decode(c.segments, {});
+    EXPECT_EQ(whole.events, c.expected);
+    EXPECT_EQ(whole.pending, c.pending);
+
+    std::size_t total = 0;
+    for (const std::string& segment : c.segments) {
+        total += segment.size();
     }
+    std::vector<std::size_t> everyByte;
+    for (std::size_t at = 1; at < total; ++at) {
+        SCOPED_TRACE("split at " + std::to_string(at));
+        const Result split = Decode(c.segments, {at});
+        EXPECT_EQ(split.events, whole.events);
+        EXPECT_EQ(split.pending, whole.pending);
+        everyByte.push_back(at);
+    }
+    EXPECT_EQ(Decode(c.segments, everyByte).events, whole.events) << "byte by byte";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputDecoding, testing::ValuesIn(cases), CaseName<Case>);
 
 struct ClampCase {
     const char* name;
@@ -231,9 +235,6 @@ struct ClampCase {
     int x;              // the pointer on an 80 by 25 screen, in pixels
     int y;
 };
-
-using test_support::CaseName;
-using test_support::PrintTo;
 
 class MouseClamp : public testing::TestWithParam<ClampCase> {};
 
@@ -275,17 +276,19 @@ TEST(InputDecoder, OnlyWhatMayStillBeAKeyWaitsTheShortTimeout) {
     struct PendingCase {
         const char* bytes;
         bool mayBeKey;
+        bool mayBeAnswer = false;  // the start of a device-attributes answer
     };
-    for (const PendingCase c :
-         {PendingCase{"\033", true}, PendingCase{"\033[", true}, PendingCase{"\033O", true},
-          PendingCase{"\033]", true}, PendingCase{"\033[2$", true}, PendingCase{"\033[<0;4", false},
-          PendingCase{"\033[1;5", false}, PendingCase{"\033O5", false},
-          PendingCase{"\033]0;t", false}, PendingCase{"\xC3", false}}) {
+    for (const PendingCase c : {PendingCase{"\033", true, true}, PendingCase{"\033[", true, true},
+                                PendingCase{"\033O", true}, PendingCase{"\033]", true},
+                                PendingCase{"\033[2$", true}, PendingCase{"\033[<0;4", false},
+                                PendingCase{"\033[1;5", false}, PendingCase{"\033O5", false},
+                                PendingCase{"\033]0;t", false}, PendingCase{"\xC3", false}}) {
         InputDecoder decoder;
         std::vector<InputEvent> events;
         terminal::Feed(decoder, c.bytes, events);
         ASSERT_TRUE(terminal::Pending(decoder)) << c.bytes + 1;
         EXPECT_EQ(terminal::PendingMayBeKey(decoder), c.mayBeKey) << c.bytes + 1;
+        EXPECT_EQ(terminal::PendingMayBeAnswer(decoder), c.mayBeAnswer) << c.bytes + 1;
     }
 }
 
