@@ -81,13 +81,15 @@ COORD At(int column, int row) {
     return {static_cast<SHORT>(host.area.left + column), static_cast<SHORT>(host.area.top + row)};
 }
 
-// The window's cells from row on, count rows, blanked in the colours the console had.
-void Blank(int row, int count) {
-    for (int r = row; r < row + count; ++r) {
+// The window's cells from column on in rows row to row + count - 1, blanked in the colours
+// the console had.
+void Blank(int row, int count, int column = 0) {
+    const auto width = static_cast<DWORD>(std::max(host.area.columns - column, 0));
+    for (int r = row; width > 0 && r < row + count; ++r) {
         DWORD written = 0;
-        const auto width = static_cast<DWORD>(host.area.columns);
-        FillConsoleOutputCharacterW(host.output, L' ', width, At(0, r), &written);
-        FillConsoleOutputAttribute(host.output, host.found.attributes, width, At(0, r), &written);
+        FillConsoleOutputCharacterW(host.output, L' ', width, At(column, r), &written);
+        FillConsoleOutputAttribute(host.output, host.found.attributes, width, At(column, r),
+                                   &written);
     }
 }
 
@@ -166,9 +168,9 @@ void Present() {
         changes.rows.fill(true);
         changes.cursor = true;
         host.shown.assign(host.shown.size(), unknownCell);
-        if (host.area.rows > rows) {
-            Blank(rows, host.area.rows - rows);
-        }
+        // A window grown beyond the display: what lies outside it is the console's again.
+        Blank(0, rows, pc::display.columns);
+        Blank(rows, host.area.rows - rows);
     }
     for (int row = 0; row < rows; ++row) {
         if (changes.rows[static_cast<std::size_t>(row)]) {

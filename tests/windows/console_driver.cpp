@@ -422,6 +422,29 @@ void Resize(const std::string& program, const Settings& before) {
     if (ResizeConsole(columns, rows)) {
         WaitForGolden("title_screen");
     }
+    // Larger than the display: the picture at the top left, the rest blank in the console's
+    // own colours.
+    if (ResizeConsole(100, 30)) {
+        const std::string title = Golden("title_screen");
+        WaitForScreen(
+            [&](const auto& cells) {
+                std::vector<CHAR_INFO> picture;
+                bool blankOutside = true;
+                for (int row = 0; row < 30; ++row) {
+                    for (int column = 0; column < 100; ++column) {
+                        const CHAR_INFO& cell = cells[static_cast<std::size_t>(row * 100 + column)];
+                        if (row < rows && column < columns) {
+                            picture.push_back(cell);
+                        } else if (cell.Char.UnicodeChar != L' ' ||
+                                   cell.Attributes != before.attributes) {
+                            blankOutside = false;
+                        }
+                    }
+                }
+                return blankOutside && Snapshot(picture) == title;
+            },
+            "the title screen in 100 by 30", 100, 30);
+    }
     if (ResizeConsole(60, 20)) {
         WaitForScreen([&](const auto& cells) { return ShowsNotice(cells, 60, notice); },
                       "the notice again", 60, 20);
@@ -451,8 +474,11 @@ int main(int argc, char** argv) {
         {"Quit", &Quit},
         {"resizes", &Resize}};
     for (const auto& [name, run] : runs) {
-        report << "run: " << name << "\n";
+        const auto started = Clock::now();
         run(program, before);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        report << "ran: " << name << " (" << took.count() << " ms)\n";
     }
     report << (failed ? "failed\n" : "passed\n");
     std::ofstream(argv[3], std::ios::binary) << report.str();

@@ -9,6 +9,7 @@ and the programs it starts share one console."""
 
 import fcntl
 import os
+import select
 import struct
 import subprocess
 import sys
@@ -25,12 +26,13 @@ def main():
         command, stdin=console, stdout=console, stderr=console, start_new_session=True,
         preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
     os.close(console)
-    while True:
-        try:
-            if not os.read(terminal, 65536):
+    # Until the program ends: Wine's server may hold the terminal open for a while after.
+    while program.poll() is None:
+        if select.select([terminal], [], [], 0.1)[0]:
+            try:
+                os.read(terminal, 65536)
+            except OSError:  # the terminal's other side closed
                 break
-        except OSError:  # the terminal's other side closed: the program has ended
-            break
     status = program.wait()
     if os.path.exists(report):
         with open(report, encoding="utf-8", errors="replace") as text:
