@@ -21,7 +21,7 @@ void WriteConsoleSettings(HANDLE input, HANDLE output, const ConsoleSettings& se
     SetConsoleMode(output, settings.outputMode);
     SetConsoleCursorInfo(output, &settings.cursor);
     SetConsoleTextAttribute(output, settings.attributes);
-    // Set only when changed: setting a code page can be refused, and then costs nothing.
+    // The host never changes the code pages; they are set only if something else did.
     if (GetConsoleCP() != settings.inputCodePage) {
         SetConsoleCP(settings.inputCodePage);
     }
