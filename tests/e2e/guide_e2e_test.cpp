@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 #include "e2e/tmux_session.h"
 #include "gtest/gtest.h"
 #include "named_cases.h"
+#include "support/guide_pty.h"
 
 extern char** environ;
 
@@ -771,17 +771,11 @@ TEST_P(GuideWithoutTerminal, SaysSoAndExitsWithOne) {
     posix_spawn_file_actions_destroy(&actions);
 
     // It should end at once; never wait for it beyond the deadline.
-    int status = 0;
-    const auto until = std::chrono::steady_clock::now() + e2e::deadline;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "still running at the deadline";
-            break;
-        }
-        usleep(10000);
+    const std::optional<int> ended = guide_pty::AwaitExit(pid, e2e::deadline);
+    if (!ended) {
+        ADD_FAILURE() << "still running at the deadline";
     }
+    const int status = ended.value_or(-1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
 
     std::ifstream errFile(errPath);
@@ -815,49 +809,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "standard input and output are not the same terminal", true}),
     CaseName<NoTerminalCase>);
 
-}  // namespace
-
-namespace {
-
 // The terminal goes away under a guide that ignores SIGHUP (as under nohup): its reads fail,
 // and it must end, not spin on them.
 TEST(GuideHangUp, EndsWhenTheTerminalGoesAway) {
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGHUP, SIG_IGN);
-        setenv("TERM", "xterm-256color", 1);
-        execl(guideProgram, guideProgram, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    guide_pty::Options options;
+    options.command = {guideProgram};
+    options.ignoreHangUp = true;
+    guide_pty::Session guide(options);
+    ASSERT_TRUE(guide.Started());
     // Wait for the first whole frame, then hang up.
-    std::string seen;
-    const auto until = std::chrono::steady_clock::now() + e2e::deadline;
-    while (seen.find("\x1b[?2026l") == std::string::npos &&
-           std::chrono::steady_clock::now() < until) {
-        pollfd ready{master, POLLIN, 0};
-        if (poll(&ready, 1, 100) > 0) {
-            char bytes[4096];
-            const ssize_t count = read(master, bytes, sizeof bytes);
-            if (count <= 0) {
-                break;
-            }
-            seen.append(bytes, static_cast<std::size_t>(count));
-        }
-    }
-    ASSERT_NE(seen.find("\x1b[?2026l"), std::string::npos) << "no frame arrived";
-    close(master);
-
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "still running after its terminal went away";
-        }
-        usleep(10000);
-    }
+    ASSERT_TRUE(guide.ReadUntil([&] {
+        return guide.Output().find(guide_pty::frameEnd) != std::string::npos;
+    })) << "no frame arrived";
+    guide.HangUp();
+    ASSERT_TRUE(guide.WaitForEnd()) << "still running after its terminal went away";
+    const int status = guide.Status();
     EXPECT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << "wait status " << status;
 }
 

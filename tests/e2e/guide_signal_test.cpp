@@ -2,162 +2,77 @@
 // action ends, dumps or stops the process hands the terminal back first, and a terminal that
 // has stopped reading never keeps the guide from acting on one.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
-#include <utmp.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "e2e/tmux_session.h"
 #include "gtest/gtest.h"
 #include "named_cases.h"
+#include "support/guide_pty.h"
+#include "support/process_figures.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using guide_pty::Session;
 using test_support::CaseName;
 using test_support::PrintTo;
 
 constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
 
-// The guide on a fresh pseudo-terminal, with the modes the terminal had before it started.
-struct RunningGuide {
-    pid_t pid = -1;
-    int master = -1;
-    termios before{};
-    std::string output;  // everything read from the terminal so far
-
-    ~RunningGuide() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (master >= 0) {
-            close(master);
-        }
-    }
-};
-
-void Start(RunningGuide& guide, const char* term = "xterm-256color") {
-    int slave = -1;
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ASSERT_EQ(openpty(&guide.master, &slave, nullptr, nullptr, &size), 0);
-    ASSERT_EQ(tcgetattr(slave, &guide.before), 0);
-    guide.pid = fork();
-    ASSERT_GE(guide.pid, 0);
-    if (guide.pid == 0) {
-        close(guide.master);
-        login_tty(slave);
-        // Nothing held back or ignored from the test, and no core files.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int signal = 1; signal < NSIG; ++signal) {
-            std::signal(signal, SIG_DFL);
-        }
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        setenv("TERM", term, 1);
-        unsetenv("COLORTERM");
-        execl(guideProgram, guideProgram, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(slave);
+// The guide on a fresh pseudo-terminal, with nothing held back or ignored from the test.
+guide_pty::Options Guide(const char* term = "xterm-256color") {
+    guide_pty::Options options;
+    options.command = {guideProgram};
+    options.environment = {std::string("TERM=") + term};
+    options.defaultSignals = true;
+    return options;
 }
 
-// Reads what the guide wrote for up to the given time, or until until() holds, answering its
-// device-attributes requests as a terminal would.
-template <typename Until>
-bool ReadUntil(RunningGuide& guide, Until until, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!until()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd ready{guide.master, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(std::min<long>(left.count(), 10))) <= 0) {
-            continue;
-        }
-        char bytes[4096];
-        const ssize_t count = read(guide.master, bytes, sizeof bytes);
-        if (count <= 0) {
-            usleep(1000);  // the other end is closed: only the process is left to watch
-            continue;
-        }
-        const std::size_t from = guide.output.size() > 2 ? guide.output.size() - 2 : 0;
-        guide.output.append(bytes, static_cast<std::size_t>(count));
-        for (std::size_t at = guide.output.find("\x1b[c", from); at != std::string::npos;
-             at = guide.output.find("\x1b[c", at + 1)) {
-            constexpr std::string_view reply = "\x1b[?62;22c";
-            [[maybe_unused]] const ssize_t ignored =
-                write(guide.master, reply.data(), reply.size());
-        }
-    }
-    return true;
+bool Shows(const Session& guide, std::string_view text, std::size_t from = 0) {
+    return guide.Output().find(text, from) != std::string::npos;
 }
 
 // At least one frame has been written to its end.
-bool FrameWritten(const RunningGuide& guide) {
-    return guide.output.find("\x1b[?2026l") != std::string::npos;
+bool FrameWritten(const Session& guide, std::size_t from = 0) {
+    return Shows(guide, guide_pty::frameEnd, from);
 }
 
 // The menu is up: the first frame is complete and mouse reporting is on.
-bool MenuShown(const RunningGuide& guide) {
-    return guide.output.find("\x1b[?1006h") != std::string::npos && FrameWritten(guide);
-}
-
-// Waits for the guide to die or stop, reading its output meanwhile.
-int WaitForChange(RunningGuide& guide, std::chrono::milliseconds limit) {
-    int status = 0;
-    pid_t changed = 0;
-    ReadUntil(
-        guide,
-        [&] {
-            changed = waitpid(guide.pid, &status, WNOHANG | WUNTRACED);
-            return changed != 0;
-        },
-        limit);
-    if (changed == guide.pid && !WIFSTOPPED(status)) {
-        guide.pid = -1;  // reaped
-    }
-    return changed == guide.pid || changed > 0 ? status : -1;
+bool MenuShown(const Session& guide, std::size_t from = 0) {
+    return Shows(guide, guide_pty::mouseReportsOn, from) && FrameWritten(guide, from);
 }
 
 // Whether the last of the two sequences in the output is the second one.
-bool LastIs(const std::string& output, std::string_view earlier, std::string_view later) {
+bool LastIs(std::string_view output, std::string_view earlier, std::string_view later) {
     const std::size_t on = output.rfind(earlier);
     const std::size_t off = output.rfind(later);
     return off != std::string::npos && (on == std::string::npos || off > on);
 }
 
-void ExpectTerminalHandedBack(RunningGuide& guide) {
-    termios after{};
-    ASSERT_EQ(tcgetattr(guide.master, &after), 0);
-    EXPECT_EQ(after.c_iflag, guide.before.c_iflag);
-    EXPECT_EQ(after.c_oflag, guide.before.c_oflag);
-    EXPECT_EQ(after.c_lflag, guide.before.c_lflag);
-    EXPECT_EQ(std::memcmp(after.c_cc, guide.before.c_cc, sizeof after.c_cc), 0);
-    ReadUntil(
-        guide, [] { return false; }, std::chrono::milliseconds(50));
-    EXPECT_TRUE(LastIs(guide.output, "\x1b[?25l", "\x1b[?25h")) << "cursor shown";
+// The modes are the ones found before the guide started, and what it wrote from offset
+// `from` on leaves the cursor shown and mouse reporting off.
+void ExpectTerminalHandedBack(Session& guide, std::size_t from) {
+    const std::optional<termios> after = guide.Modes();
+    ASSERT_TRUE(after);
+    const termios& before = guide.ModesBefore();
+    EXPECT_EQ(after->c_iflag, before.c_iflag);
+    EXPECT_EQ(after->c_oflag, before.c_oflag);
+    EXPECT_EQ(after->c_lflag, before.c_lflag);
+    EXPECT_EQ(std::memcmp(after->c_cc, before.c_cc, sizeof after->c_cc), 0);
+    guide.ReadWritten();  // it has ended or stopped: nothing more is on its way
+    const std::string_view output = std::string_view(guide.Output()).substr(from);
+    EXPECT_TRUE(LastIs(output, guide_pty::cursorHidden, guide_pty::cursorShown)) << "cursor shown";
     for (const char* mode : {"1000", "1002", "1006"}) {
-        EXPECT_TRUE(LastIs(guide.output, std::string("\x1b[?") + mode + "h",
-                           std::string("\x1b[?") + mode + "l"))
+        EXPECT_TRUE(
+            LastIs(output, std::string("\x1b[?") + mode + "h", std::string("\x1b[?") + mode + "l"))
             << "mouse mode " << mode << " off";
     }
 }
@@ -203,27 +118,25 @@ class GuideSignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(GuideSignal, HandsTheTerminalBackFirst) {
     const SignalCase& c = GetParam();
-    RunningGuide guide;
-    Start(guide);
-    ASSERT_TRUE(ReadUntil(
-        guide, [&] { return MenuShown(guide); }, e2e::deadline))
-        << "no menu";
-    guide.output.clear();
-    ASSERT_EQ(kill(guide.pid, c.signal), 0);
-    const int status = WaitForChange(guide, e2e::deadline);
-    ASSERT_NE(status, -1) << "neither died nor stopped";
+    Session guide(Guide());
+    ASSERT_TRUE(guide.Started());
+    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    const std::size_t signalled = guide.Output().size();
+    ASSERT_TRUE(guide.Signal(c.signal));
+    const std::optional<int> changed = guide.WaitForEndOrStop();
+    ASSERT_TRUE(changed) << "neither died nor stopped";
+    const int status = *changed;
     if (c.expect == Expect::dies) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
     } else {
         EXPECT_TRUE(WIFSTOPPED(status)) << "status " << status;
     }
-    ExpectTerminalHandedBack(guide);
+    ExpectTerminalHandedBack(guide, signalled);
     if (c.expect == Expect::stops) {
         // Continued, it takes the terminal again.
-        guide.output.clear();
-        ASSERT_EQ(kill(guide.pid, SIGCONT), 0);
-        EXPECT_TRUE(ReadUntil(
-            guide, [&] { return MenuShown(guide); }, e2e::deadline));
+        const std::size_t continued = guide.Output().size();
+        ASSERT_TRUE(guide.Signal(SIGCONT));
+        EXPECT_TRUE(guide.ReadUntil([&] { return MenuShown(guide, continued); }));
     }
 }
 
@@ -233,13 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Every, GuideSignal, testing::ValuesIn(SignalCases()), S
 
 // Every synchronized frame in the output is begun once and ended once: never an end without
 // a frame begun, nor a frame begun inside another.
-bool FramesPaired(const std::string& output) {
-    constexpr std::string_view begin = "\x1b[?2026h";
-    constexpr std::string_view end = "\x1b[?2026l";
+bool FramesPaired(std::string_view output) {
+    const std::string_view begin = guide_pty::frameBegin;
+    const std::string_view end = guide_pty::frameEnd;
+    const std::string_view either = begin.substr(0, begin.size() - 1);
     bool open = false;
-    for (std::size_t at = output.find("\x1b[?2026"); at != std::string::npos;
-         at = output.find("\x1b[?2026", at + 1)) {
-        const std::string_view mark = std::string_view(output).substr(at, begin.size());
+    for (std::size_t at = output.find(either); at != std::string::npos;
+         at = output.find(either, at + 1)) {
+        const std::string_view mark = output.substr(at, begin.size());
         if (mark == begin || mark == end) {
             if ((mark == begin) == open) {
                 return false;
@@ -260,21 +174,17 @@ class GuideWayOut : public testing::TestWithParam<WayOutCase> {};
 
 TEST_P(GuideWayOut, BeginsAndEndsEverySynchronizedFrameOnce) {
     const WayOutCase& way = GetParam();
-    RunningGuide guide;
-    Start(guide);
-    ASSERT_TRUE(ReadUntil(
-        guide, [&] { return MenuShown(guide); }, e2e::deadline))
-        << "no menu";
+    Session guide(Guide());
+    ASSERT_TRUE(guide.Started());
+    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
     if (way.keys.empty()) {
-        ASSERT_EQ(kill(guide.pid, way.signal), 0);
+        ASSERT_TRUE(guide.Signal(way.signal));
     } else {
-        ASSERT_EQ(write(guide.master, way.keys.data(), way.keys.size()),
-                  static_cast<ssize_t>(way.keys.size()));
+        ASSERT_TRUE(guide.Send(way.keys));
     }
-    ASSERT_NE(WaitForChange(guide, e2e::deadline), -1) << "neither ended nor stopped";
-    ReadUntil(
-        guide, [] { return false; }, std::chrono::milliseconds(50));
-    EXPECT_TRUE(FramesPaired(guide.output)) << testing::PrintToString(guide.output);
+    ASSERT_TRUE(guide.WaitForEndOrStop()) << "neither ended nor stopped";
+    guide.ReadWritten();  // it has ended or stopped: nothing more is on its way
+    EXPECT_TRUE(FramesPaired(guide.Output())) << testing::PrintToString(guide.Output());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,47 +201,31 @@ INSTANTIATE_TEST_SUITE_P(
 // A window manager may signal a resize many times for one size: nothing is written for a
 // size that did not change; a size that did change is painted for.
 TEST(GuideResize, OnlyAChangedSizeIsRepainted) {
-    RunningGuide guide;
-    Start(guide);
-    ASSERT_TRUE(ReadUntil(
-        guide, [&] { return MenuShown(guide); }, e2e::deadline))
-        << "no menu";
-    ReadUntil(
-        guide, [] { return false; }, std::chrono::milliseconds(100));
-    guide.output.clear();
+    Session guide(Guide());
+    ASSERT_TRUE(guide.Started());
+    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    guide.ReadFor(std::chrono::milliseconds(100));
+    const std::size_t settled = guide.Output().size();
     for (int i = 0; i < 1000; ++i) {
-        ASSERT_EQ(kill(guide.pid, SIGWINCH), 0);
+        ASSERT_TRUE(guide.Signal(SIGWINCH));
     }
-    ReadUntil(
-        guide, [] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(guide.output.size(), 0u) << "written for an unchanged size";
+    guide.ReadFor(std::chrono::milliseconds(300));  // nothing may come in this span
+    EXPECT_EQ(guide.Output().size() - settled, 0u) << "written for an unchanged size";
 
-    winsize size{};
-    size.ws_col = 100;
-    size.ws_row = 30;
-    ASSERT_EQ(ioctl(guide.master, TIOCSWINSZ, &size), 0);
-    EXPECT_TRUE(ReadUntil(
-        guide, [&] { return FrameWritten(guide); }, e2e::deadline))
+    ASSERT_TRUE(guide.Resize(100, 30));
+    EXPECT_TRUE(guide.ReadUntil([&] { return FrameWritten(guide, settled); }))
         << "no repaint for a new size";
 }
 
 // A terminal whose entry cannot hide the cursor (vt100) is never asked to: not by the
 // frames, nor by the notice that the window is too small.
 TEST(GuideResize, ATerminalThatCannotHideTheCursorIsNeverAskedTo) {
-    RunningGuide guide;
-    Start(guide, "vt100");
-    ASSERT_TRUE(ReadUntil(
-        guide, [&] { return FrameWritten(guide); }, e2e::deadline))
-        << "no frame";
-    winsize small{};
-    small.ws_col = 40;
-    small.ws_row = 20;
-    ASSERT_EQ(ioctl(guide.master, TIOCSWINSZ, &small), 0);
-    EXPECT_TRUE(ReadUntil(
-        guide, [&] { return guide.output.find("This one is 40x20") != std::string::npos; },
-        e2e::deadline))
-        << "no notice";
-    EXPECT_EQ(guide.output.find("\x1b[?25l"), std::string::npos) << "the cursor hidden";
+    Session guide(Guide("vt100"));
+    ASSERT_TRUE(guide.Started());
+    ASSERT_TRUE(guide.ReadUntil([&] { return FrameWritten(guide); })) << "no frame";
+    ASSERT_TRUE(guide.Resize(40, 20));
+    EXPECT_TRUE(guide.ReadUntil([&] { return Shows(guide, "This one is 40x20"); })) << "no notice";
+    EXPECT_FALSE(Shows(guide, guide_pty::cursorHidden)) << "the cursor hidden";
 }
 
 // ---- A terminal that stops reading ----
@@ -348,17 +242,23 @@ struct BlockedCase {
 
 class GuideBlockedOutput : public testing::TestWithParam<BlockedCase> {};
 
-// Resizes the window back and forth, the guide repainting after each, until it has written
-// far more than the pseudo-terminal holds; none of it is read.
-void FillTheTerminal(const RunningGuide& guide) {
+// The guide has taken every SIGWINCH sent to it: its handler has run, whatever the guide
+// was doing (a write that waits included).
+bool ResizesTaken(const Session& guide) {
+    return !guide_pty::SignalPending(guide_pty::ReadProcess(guide.Pid()), SIGWINCH);
+}
+
+// The terminal stops reading; the window is resized back and forth, each resize taken before
+// the next and the guide repainting after each, until it has written more than the
+// pseudo-terminal holds and its write waits.
+void FillTheTerminal(Session& guide) {
+    guide.HoldOutput(true);
     for (int i = 0; i < 300; ++i) {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(i % 2 == 0 ? 100 : 80);
-        size.ws_row = 25;
-        ioctl(guide.master, TIOCSWINSZ, &size);
-        usleep(1000);
+        ASSERT_TRUE(guide.Resize(i % 2 == 0 ? 100 : 80, 25));
+        ASSERT_TRUE(guide.ReadUntil([&] { return ResizesTaken(guide); })) << "resize " << i;
     }
-    usleep(200000);
+    ASSERT_TRUE(guide.ReadUntil([&] { return !guide.TakesOutput(); }))
+        << "the guide's writes never came to wait";
 }
 
 // The terminal stops reading while the guide has a lot to write (it repaints after every
@@ -368,31 +268,25 @@ void FillTheTerminal(const RunningGuide& guide) {
 // answer to its own (that would take 1.5 s).
 TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     const int signal = GetParam().signal;
-    RunningGuide guide;
-    Start(guide);
-    ASSERT_TRUE(ReadUntil(
-        guide, [&] { return MenuShown(guide); }, e2e::deadline))
-        << "no menu";
+    Session guide(Guide());
+    ASSERT_TRUE(guide.Started());
+    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    guide.HoldOutput(true);
     if (GetParam().fillFirst) {
-        FillTheTerminal(guide);
+        ASSERT_NO_FATAL_FAILURE(FillTheTerminal(guide));
     }
     for (int i = 0; i < GetParam().resizesFirst; ++i) {
-        kill(guide.pid, SIGWINCH);
+        guide.Signal(SIGWINCH);
     }
-    const auto signalled = Clock::now();
-    ASSERT_EQ(kill(guide.pid, signal), 0);
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(guide.pid, &status, WNOHANG)) == 0 &&
-           Clock::now() - signalled < GetParam().within) {
-        usleep(1000);
-    }
-    ASSERT_EQ(ended, guide.pid) << "still running " << GetParam().within.count()
-                                << " ms after the signal";
-    guide.pid = -1;
+    const auto signalled = guide_pty::Clock::now();
+    ASSERT_TRUE(guide.Signal(signal));
+    ASSERT_TRUE(guide.WaitForEnd() && guide.EndedAt() - signalled < GetParam().within)
+        << "still running " << GetParam().within.count() << " ms after the signal";
+    const int status = guide.Status();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-    guide.output.clear();
-    ExpectTerminalHandedBack(guide);
+    const std::size_t unread = guide.Output().size();
+    guide.HoldOutput(false);
+    ExpectTerminalHandedBack(guide, unread);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -411,20 +305,14 @@ INSTANTIATE_TEST_SUITE_P(
 // once the terminal reads again, the guide paints for the size the window has now, with no
 // key to wake it.
 TEST(GuideResize, OneThatComesWhileAWriteWaitsIsPaintedForOnceTheTerminalReads) {
-    RunningGuide guide;
-    Start(guide);
-    ASSERT_TRUE(ReadUntil(
-        guide, [&] { return MenuShown(guide); }, e2e::deadline))
-        << "no menu";
-    FillTheTerminal(guide);
-    winsize small{};
-    small.ws_col = 40;
-    small.ws_row = 20;
-    ASSERT_EQ(ioctl(guide.master, TIOCSWINSZ, &small), 0);
-    usleep(200000);
-    EXPECT_TRUE(ReadUntil(
-        guide, [&] { return guide.output.find("This one is 40x20") != std::string::npos; },
-        e2e::deadline))
+    Session guide(Guide());
+    ASSERT_TRUE(guide.Started());
+    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    ASSERT_NO_FATAL_FAILURE(FillTheTerminal(guide));
+    ASSERT_TRUE(guide.Resize(40, 20));
+    ASSERT_TRUE(guide.ReadUntil([&] { return ResizesTaken(guide); })) << "the resize never taken";
+    guide.HoldOutput(false);
+    EXPECT_TRUE(guide.ReadUntil([&] { return Shows(guide, "This one is 40x20"); }))
         << "no notice for the size the window has";
 }
 
