@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "e2e/tmux_session.h"
 #include "named_cases.h"
+#include "support/guide_pty.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ using e2e::TmuxSession;
 constexpr const char* windowsGuide = WINDOWS_GUIDE_PROGRAM;
 constexpr const char* linuxGuide = LINUX_GUIDE_PROGRAM;
 constexpr const char* wine = WINE_PROGRAM;
+constexpr const char* consoleDriver = CONSOLE_DRIVER_PROGRAM;
 constexpr const char* goldenDirectory = LHA_GOLDEN_DIR;
 
 const std::vector<std::string> wineEnvironment = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
@@ -102,6 +105,29 @@ struct Probe {
     int column;
     int row;
 };
+
+// The driver and the guide it starts share one console: Wine's terminal console on a
+// pseudo-terminal of 80 by 25. The driver reads the screen buffer and types, and writes what
+// it found (tests/windows/console_driver.cpp says what it checks) to its report.
+TEST(WindowsGuideInItsConsole, DriverFindsEveryScreenAndTheConsoleHandedBack) {
+    const std::string report = std::filesystem::temp_directory_path() /
+                               ("guide-driver-" + std::to_string(getpid()) + ".txt");
+    std::vector<std::string> environment = wineEnvironment;
+    environment.push_back("TERM=xterm-256color");
+    guide_pty::Session session({.command = {wine, consoleDriver, std::string("Z:") + windowsGuide,
+                                            std::string("Z:") + goldenDirectory, "Z:" + report},
+                                .environment = environment,
+                                // The driver bounds each of its own waits; this bounds them all.
+                                .patience = std::chrono::minutes(3)});
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitForEnd());
+    std::ifstream file(report);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::filesystem::remove(report);
+    EXPECT_TRUE(WIFEXITED(session.Status()) && WEXITSTATUS(session.Status()) == 0) << text.str();
+    EXPECT_TRUE(text.str().ends_with("passed\n")) << text.str();
+}
 
 // Cells whose colours Wine's terminal console draws as the attribute says. It draws light
 // grey as the terminal's default foreground, and puts some cells after an entry's text and
