@@ -1,24 +1,41 @@
-// The web build's figures: the folder's transfer size gzip-compressed, and the time from the
-// start of navigation to the first complete frame (the title screen and menu drawn, the guide
-// waiting for input) in headless Chromium, a fresh browser context for each run so that
-// nothing is cached. Usage: node bench/web_bench.mjs [--runs N]
-import { readdirSync, readFileSync } from "node:fs";
+// The web build's figures, from a local server that sends the files gzip-compressed as a
+// production host does, each run in a fresh browser context so that nothing is cached:
+// - the shipped folder's transfer size;
+// - navigation to the first complete frame (the title screen and menu drawn, the guide
+//   waiting for a key) on this machine's link;
+// - the guide's first contentful paint beside that of a plain static page of the same screen
+//   (the printed title screen, --print title --format html), on this link and on DevTools'
+//   Slow 3G profile (2,000 ms latency, 50 KB/s), and the first complete frame there.
+// Usage: node bench/web_bench.mjs --static PAGE.html [--runs N] [--slow-runs N]
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { launchBrowser, serveSite, siteDirectory } from "../tests/web/browser.mjs";
+import { launchBrowser, serveSite, shippedSiteDirectory } from "../tests/web/browser.mjs";
 
-const runsIndex = process.argv.indexOf("--runs");
-const runs = runsIndex > 0 ? Number(process.argv[runsIndex + 1]) : 10;
+function option(name, fallback) {
+  const index = process.argv.indexOf(name);
+  return index > 0 ? process.argv[index + 1] : fallback;
+}
+
+const runs = Number(option("--runs", 10));
+const slowRuns = Number(option("--slow-runs", 3));
+const staticPage = option("--static", null);
+if (!staticPage) throw new Error("--static PAGE.html names the printed title screen");
 
 const sizeTarget = 150 * 1024;
 const frameTarget = 150;
+const paintRatioTarget = 1.1;
+const slowFrameTarget = 5000;
+const slow3g = { offline: false, latency: 2000, downloadThroughput: 50 * 1024,
+                 uploadThroughput: 50 * 1024 };
 
 function folderSizes() {
   let raw = 0;
   let compressed = 0;
   const files = [];
-  for (const name of readdirSync(siteDirectory).sort()) {
-    const bytes = readFileSync(join(siteDirectory, name));
+  for (const name of readdirSync(shippedSiteDirectory).sort()) {
+    const bytes = readFileSync(join(shippedSiteDirectory, name));
     const gzipped = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     compressed += gzipped;
@@ -33,34 +50,61 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-async function firstFrames(url) {
-  const { browser, close } = await launchBrowser();
-  const frames = [];
-  try {
-    for (let run = 0; run < runs + 1; ++run) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      await page.setViewport({ width: 1000, height: 700 });
-      await page.goto(url);
-      await page.waitForFunction(() => window.lhaGuide?.status.firstFrameMilliseconds !== null);
-      const frame = await page.evaluate(() => window.lhaGuide.status.firstFrameMilliseconds);
-      if (run > 0) frames.push(frame);  // the first run warms the browser itself up
-      await context.close();
+// One navigation in a fresh context: its first contentful paint and, for the guide, its
+// first complete frame, in ms from the start of navigation.
+async function load(browser, url, network, { guide }) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1000, height: 700 });
+  const session = await page.createCDPSession();
+  await session.send("Network.enable");
+  if (network) await session.send("Network.emulateNetworkConditions", network);
+  await page.goto(url, { waitUntil: "load", timeout: 120_000 });
+  const wanted = guide ? "first complete frame" : "first-contentful-paint";
+  await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0,
+                             { timeout: 120_000 }, wanted);
+  await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
+  const times = await page.evaluate(() => ({
+    paint: performance.getEntriesByName("first-contentful-paint")[0].startTime,
+    frame: performance.getEntriesByName("first complete frame")[0]?.startTime ?? null,
+  }));
+  // A context closed while its service worker still installs has taken Chromium down here.
+  if (guide) await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.close();
+  return times;
+}
+
+async function measure(browser, guideUrl, staticUrl, network, count) {
+  const guide = [], plain = [];
+  for (let run = 0; run < count + 1; ++run) {
+    const g = await load(browser, guideUrl, network, { guide: true });
+    const p = await load(browser, staticUrl, network, { guide: false });
+    if (run > 0) {  // the first run warms the browser itself up
+      guide.push(g);
+      plain.push(p);
     }
-  } finally {
-    await close();
   }
-  return frames;
+  return { paint: median(guide.map((g) => g.paint)), plainPaint: median(plain.map((p) => p.paint)),
+           frame: median(guide.map((g) => g.frame)), worstFrame: Math.max(...guide.map((g) => g.frame)) };
 }
 
 const kilobytes = (bytes) => (bytes / 1024).toFixed(1) + " KB";
+const ms = (value) => value.toFixed(value < 1000 ? 1 : 0) + " ms";
 const sizes = folderSizes();
-const server = await serveSite();
-let frames;
+const plainDirectory = mkdtempSync(join(tmpdir(), "lha-guide-plain-"));
+writeFileSync(join(plainDirectory, "index.html"), readFileSync(staticPage));
+const guideServer = await serveSite(shippedSiteDirectory, { gzip: true });
+const plainServer = await serveSite(plainDirectory, { gzip: true });
+const { browser, close } = await launchBrowser();
+let fast, slow;
 try {
-  frames = await firstFrames(server.url);
+  fast = await measure(browser, guideServer.url, plainServer.url, null, runs);
+  slow = await measure(browser, guideServer.url, plainServer.url, slow3g, slowRuns);
 } finally {
-  await server.close();
+  await close();
+  await guideServer.close();
+  await plainServer.close();
+  rmSync(plainDirectory, { recursive: true, force: true });
 }
 
 console.log("| File | bytes | gzip -9 |");
@@ -69,11 +113,19 @@ for (const file of sizes.files) {
   console.log(`| ${file.name} | ${file.raw.toLocaleString("en")} | ${file.gzipped.toLocaleString("en")} |`);
 }
 console.log(`| all | ${sizes.raw.toLocaleString("en")} | ${sizes.compressed.toLocaleString("en")} |`);
+console.log(`| the static page of the title screen | ${readFileSync(staticPage).length.toLocaleString("en")} | ` +
+            `${gzipSync(readFileSync(staticPage), { level: 9 }).length.toLocaleString("en")} |`);
 console.log("");
-console.log("| Measure | median | worst | Target |");
+console.log("| Measure (median) | this link | Slow 3G | Target |");
 console.log("| --- | ---: | ---: | --- |");
 console.log(`| transfer size, gzip-compressed | ${kilobytes(sizes.compressed)} | | < ${sizeTarget / 1024} KB |`);
-console.log(`| navigation to the first complete frame (${runs} runs) | ${median(frames).toFixed(1)} ms | ` +
-            `${Math.max(...frames).toFixed(1)} ms | < ${frameTarget} ms |`);
-const met = sizes.compressed < sizeTarget && median(frames) < frameTarget;
+console.log(`| first contentful paint, the guide | ${ms(fast.paint)} | ${ms(slow.paint)} | |`);
+console.log(`| first contentful paint, the static page | ${ms(fast.plainPaint)} | ${ms(slow.plainPaint)} | |`);
+console.log(`| ratio | ${(fast.paint / fast.plainPaint).toFixed(2)} | ${(slow.paint / slow.plainPaint).toFixed(2)} | < ${paintRatioTarget} |`);
+console.log(`| first complete frame (worst) | ${ms(fast.frame)} (${ms(fast.worstFrame)}) | ` +
+            `${ms(slow.frame)} (${ms(slow.worstFrame)}) | < ${frameTarget} ms here, < ${slowFrameTarget / 1000} s on Slow 3G |`);
+console.log(`\n${runs} runs on this link, ${slowRuns} on Slow 3G.`);
+const met = sizes.compressed < sizeTarget && fast.frame < frameTarget &&
+            fast.paint / fast.plainPaint < paintRatioTarget &&
+            slow.paint / slow.plainPaint < paintRatioTarget && slow.frame < slowFrameTarget;
 process.exitCode = met ? 0 : 1;

@@ -12,6 +12,9 @@ struct ShownProgram {
     // no screen it can show, pointing to what still works there (for example, printing
     // instead); empty for none.
     const char* cannotShowHint = "";
+    // What a host that stays on screen after the program ends says then, as a sentence
+    // without its full stop, so that the host may add the exit code.
+    const char* endedNotice = "";
 };
 
 }  // namespace pc

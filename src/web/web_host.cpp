@@ -8,20 +8,19 @@
 #include "pc/clock.h"
 #include "pc/clock_pacing.h"
 #include "pc/display.h"
-#include "pc/dos.h"
+#include "pc/display_changes.h"
 #include "pc/host.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
+#include "web/web_announce.h"
 #include "web/web_keys.h"
 
 namespace web {
 
 namespace {
 
-constexpr int guideColumns = 80;
-constexpr int guideRows = 25;
 constexpr double millisecondsPerDay = 86'400'000.0;
 constexpr pc::Keystroke spaceBar{' ', pc::scanCodes[' ']};
 
@@ -31,6 +30,8 @@ struct WebHost {
     pc::WaitReason reason = pc::WaitReason::keyPoll;
     double startMidnight = 0;  // the local midnight before the host started, in ms
     pc::ClockReadings clockReadings;
+    const char* endedNotice = "";
+    ShownCells shown;  // for telling a moved highlight from a new screen
 };
 
 WebHost host;
@@ -45,12 +46,16 @@ WebHost host;
 EM_JS(void, PageShow, (const void* cells, int stride, int columns, int rows, int cursorColumn,
                        int cursorRow, int cursorStart, int cursorEnd, int cursorShown,
                        int pointerShown, int pointerColumn, int pointerRow,
-                       int pointerAttribute), {
+                       int pointerAttribute, const char* highlight), {
     Module["lhaShow"]({cells: HEAPU8.subarray(cells, cells + stride * rows * 2), stride, columns,
                        rows, cursorColumn, cursorRow, cursorStart, cursorEnd,
                        cursorShown: cursorShown !== 0, pointerShown: pointerShown !== 0,
-                       pointerColumn, pointerRow, pointerAttribute});
+                       pointerColumn, pointerRow, pointerAttribute,
+                       highlight: UTF8ToString(highlight)});
 });
+
+// The machine is on and its keyboard empty: keys typed while the page loaded go in now.
+EM_JS(void, PageStarted, (), { Module["lhaStarted"](); });
 
 // Sleeps until the page hands in input (or the time is up, unless it is -1): the browser
 // runs everything else meanwhile, and nothing of the guide's runs until then.
@@ -60,7 +65,9 @@ EM_ASYNC_JS(void, PageWait, (int reason, int timeoutMilliseconds), {
 
 EM_JS(void, PageWake, (), { Module["lhaWake"](); });
 
-EM_JS(void, PageEnded, (int exitCode), { Module["lhaEnded"](exitCode); });
+EM_JS(void, PageEnded, (int exitCode, const char* notice), {
+    Module["lhaEnded"](exitCode, UTF8ToString(notice));
+});
 
 EM_ASYNC_JS(void, PageNeverResume, (), { await new Promise(() => {}); });
 
@@ -68,16 +75,9 @@ EM_JS(double, PageLocalMilliseconds, (), {
     const now = new Date();
     return now.getTime() - now.getTimezoneOffset() * 60000;
 });
-
-EM_JS(int, PageFreeParagraphs, (), {
-    const value = Module["lhaFreeParagraphs"];
-    return typeof value === "number" ? value : -1;
-});
 // clang-format on
 
 namespace web {
-
-namespace {
 
 void Show() {
     const pc::Display& display = pc::display;
@@ -96,10 +96,15 @@ void Show() {
     PageShow(display.cells.data(), pc::maxColumns, display.columns, display.rows,
              display.cursorColumn, display.cursorRow, display.cursorStart & 0x1F,
              display.cursorEnd & 0x1F, pc::CursorVisible() ? 1 : 0, pointerShown ? 1 : 0,
-             pointerColumn, pointerRow, pointerAttribute);
-    pc::display.rowChanged.fill(false);
-    pc::display.bellRang = false;
+             pointerColumn, pointerRow, pointerAttribute,
+             TakeHighlight(host.shown, pc::TakeDisplayChanges()).c_str());
 }
+
+bool Ended() {
+    return host.ended;
+}
+
+namespace {
 
 void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
     Show();
@@ -130,7 +135,7 @@ std::uint64_t ReadClock() {
 [[noreturn]] void Finish(int exitCode) {
     Show();
     host.ended = true;
-    PageEnded(exitCode);
+    PageEnded(exitCode, host.endedNotice);
     // The program has ended: its stack stays parked for good, and the page starts a fresh
     // instance to run it again.
     PageNeverResume();
@@ -154,16 +159,14 @@ void Wake() {
 
 }  // namespace
 
-void StartWebHost() {
+void StartWebHost(const pc::ShownProgram& program) {
     pc::MachineSetup setup;
-    setup.columns = guideColumns;
-    setup.rows = guideRows;
+    setup.columns = program.columns;
+    setup.rows = program.rows;
     setup.mouseInstalled = true;
     pc::ResetMachine(setup);
-    if (const int paragraphs = PageFreeParagraphs(); paragraphs >= 0) {
-        pc::ResetMemory(static_cast<std::uint16_t>(paragraphs));
-    }
     host = WebHost{};
+    host.endedNotice = program.endedNotice;
     const double now = PageLocalMilliseconds();
     host.startMidnight = std::floor(now / millisecondsPerDay) * millisecondsPerDay;
     // The page hands every key and pointer event to the machine as it comes: the host holds no
@@ -172,6 +175,7 @@ void StartWebHost() {
                      .readClock = &ReadClock,
                      .endProcess = &EndProcess,
                      .interrupt = &Interrupt});
+    PageStarted();
 }
 
 }  // namespace web
@@ -181,9 +185,9 @@ extern "C" {
 
 // A key from the browser; 1 when it became a keystroke, so that the page keeps it from the
 // browser.
-EMSCRIPTEN_KEEPALIVE int LhaKey(int typed, int named, int shift, int alt) {
+EMSCRIPTEN_KEEPALIVE int LhaKey(int typed, int named, int shift) {
     const auto keystroke = web::KeystrokeFor(
-        {static_cast<char32_t>(typed), static_cast<web::NamedKey>(named), shift != 0, alt != 0});
+        {static_cast<char32_t>(typed), static_cast<web::NamedKey>(named), shift != 0});
     if (!keystroke) {
         return 0;
     }
@@ -212,35 +216,6 @@ EMSCRIPTEN_KEEPALIVE int LhaClick() {
     }
     pc::KeyboardPush(web::spaceBar);
     web::Wake();
-    return 1;
-}
-
-// For the page's tests of what no screen of the program shows (blinking cells, a block
-// cursor): once the program has ended, a character and attribute written into a 0-based cell
-// of its display through the video services, and then the cursor set to a 0-based cell and a
-// BIOS shape (bit 5 of the start line hides it) and the display shown as at a wait. 0, and
-// nothing done, while the program runs or for a cell off the screen.
-EMSCRIPTEN_KEEPALIVE int LhaTestPutCell(int column, int row, int character, int attribute) {
-    if (!web::host.ended || column < 0 || column >= pc::display.columns || row < 0 ||
-        row >= pc::display.rows) {
-        return 0;
-    }
-    pc::VideoSetCursorPosition(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
-    pc::VideoWriteCharAttr(static_cast<std::uint8_t>(character),
-                           static_cast<std::uint8_t>(attribute), 1);
-    return 1;
-}
-
-EMSCRIPTEN_KEEPALIVE int LhaTestShow(int cursorColumn, int cursorRow, int cursorStart,
-                                     int cursorEnd) {
-    if (!web::host.ended) {
-        return 0;
-    }
-    pc::VideoSetCursorPosition(static_cast<std::uint8_t>(cursorColumn),
-                               static_cast<std::uint8_t>(cursorRow));
-    pc::VideoSetCursorShape(static_cast<std::uint8_t>(cursorStart),
-                            static_cast<std::uint8_t>(cursorEnd));
-    web::Show();
     return 1;
 }
 

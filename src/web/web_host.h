@@ -1,11 +1,19 @@
 #pragma once
 
+#include "pc/shown_program.h"
+
 // Runs the emulated machine in a web page: the page's script draws the display and hands in
 // keys and pointer events; the machine's waits give the browser its thread back until input
 // arrives, so that a waiting guide runs no code at all.
 namespace web {
 
-// Powers on an 80 by 25 machine with a mouse and installs the host.
-void StartWebHost();
+// Powers on a machine of the program's size with a mouse and installs the host.
+void StartWebHost(const pc::ShownProgram& program);
+
+// Hands the display to the page as at a wait.
+void Show();
+
+// The program has ended; its display stays as it left it.
+bool Ended();
 
 }  // namespace web

@@ -22,18 +22,15 @@ std::optional<pc::Keystroke> Key(std::uint8_t character, std::uint8_t scan) {
     return pc::Keystroke{character, scan};
 }
 
-// A key that types ASCII c, alone or with Alt; Alt gives an extended key.
-std::optional<pc::Keystroke> Ascii(std::uint8_t c, bool alt) {
-    if (alt) {
-        return Key(0, pc::AltScan(c));
-    }
+// A key that types ASCII c.
+std::optional<pc::Keystroke> Ascii(std::uint8_t c) {
     return Key(c, pc::scanCodes[c]);
 }
 
 }  // namespace
 
 std::optional<pc::Keystroke> KeystrokeFor(const BrowserKey& key) {
-    const pc::KeyModifiers modifiers{key.shift, false, key.alt};
+    const pc::KeyModifiers modifiers{key.shift, false, false};
     const int named = static_cast<int>(key.named);
     constexpr int firstExtended = static_cast<int>(NamedKey::up);
     constexpr int lastExtended = static_cast<int>(NamedKey::del);
@@ -50,16 +47,16 @@ std::optional<pc::Keystroke> KeystrokeFor(const BrowserKey& key) {
     switch (key.named) {
         case NamedKey::tab:
             // Shift+Tab is an extended key of its own; Tab alone types character 9.
-            if (key.shift || key.alt) {
-                return Key(0, pc::ExtendedScan(pc::keyBackTab, {true, false, key.alt}));
+            if (key.shift) {
+                return Key(0, pc::ExtendedScan(pc::keyBackTab, modifiers));
             }
-            return Ascii(pc::control::tab, false);
+            return Ascii(pc::control::tab);
         case NamedKey::enter:
-            return Ascii(pc::control::carriageReturn, key.alt);
+            return Ascii(pc::control::carriageReturn);
         case NamedKey::escape:
-            return Ascii(pc::control::escape, false);
+            return Ascii(pc::control::escape);
         case NamedKey::backspace:
-            return key.alt ? Ascii(pc::control::del, true) : Ascii(pc::control::backspace, false);
+            return Ascii(pc::control::backspace);
         default:
             break;
     }
@@ -67,10 +64,7 @@ std::optional<pc::Keystroke> KeystrokeFor(const BrowserKey& key) {
         return std::nullopt;
     }
     if (key.typed < 0x80) {
-        return Ascii(static_cast<std::uint8_t>(key.typed), key.alt);
-    }
-    if (key.alt) {
-        return std::nullopt;  // the BIOS has no Alt code for a character beyond ASCII
+        return Ascii(static_cast<std::uint8_t>(key.typed));
     }
     return Key(pc::CharacterForCodePoint(key.typed), 0);
 }

@@ -5,7 +5,7 @@
 #include "pc/keyboard.h"
 
 // The browser's keys as the PC keyboard's BIOS codes, the same codes the terminal host gives
-// for the same keys.
+// for the same keys. Keys with Ctrl, Alt or Meta stay the browser's and never come here.
 namespace web {
 
 // The keys a browser names rather than types, numbered as the page's script sends them.
@@ -33,7 +33,6 @@ struct BrowserKey {
     char32_t typed = 0;  // the character a key types, when it is not a named key
     NamedKey named = NamedKey::none;
     bool shift = false;
-    bool alt = false;
 };
 
 // The keystroke for a key, or nothing when the PC keyboard has none for it.

@@ -1,37 +1,26 @@
-// The page's half of the browser host: draws the machine's display on a canvas, hands keys
-// and pointer events to the machine, and shows the end of the program with a way to start it
-// again. It knows nothing of the guide; what it shows comes from the machine's cells.
+// The page's half of the browser host, after the module's loader in lha-guide.js: draws the
+// machine's display on the canvas that web_layout.js placed, hands keys and pointer events to
+// the machine, says what a screen reader needs, and shows the end of the program with a way
+// to start it again. It knows nothing of the program: its size comes from the page, what it
+// shows from the machine's cells, its texts from the host.
 (() => {
   "use strict";
 
-  const columns = 80;
-  const rows = 25;
-  const blinkMilliseconds = 229;   // attribute blink: every 16 frames at 70 Hz
-  const endedReserve = 48;          // CSS pixels kept below the screen for the end line
-
-  // Named keys, numbered as the host's web_keys.h numbers them.
-  const namedKeys = ["", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft", "Home", "End",
-    "PageUp", "PageDown", "Insert", "Delete", "Tab", "Enter", "Escape", "Backspace",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"];
-  // Keys that still do what the browser does with them (reload, full screen, its tools).
-  const browserKeys = new Set(["F5", "F11", "F12"]);
+  const page = lhaPage;
+  const { columns, rows, grid, canvas } = page;
+  const blinkMilliseconds = 229;     // attribute blink: every 16 frames at 70 Hz
+  const dragDistance = 8;            // CSS pixels a finger moves before a touch is a drag
   // Why the machine waits, numbered as the machine's pc::WaitReason numbers them.
   const waitReasons = ["keyPoll", "keyRead", "clockRead"];
 
-  const grid = document.getElementById("grid");
-  const canvas = grid.querySelector("canvas");
   const context = canvas.getContext("2d", { alpha: false });
+  const firstPaint = document.getElementById("first-paint");
   const textLayer = document.getElementById("text");
+  const rowElements = [...textLayer.children];
   const cursor = document.getElementById("cursor");
+  const highlight = document.getElementById("highlight");
   const endedLine = document.getElementById("ended");
   const restartButton = endedLine.querySelector("button");
-
-  const rowElements = [];
-  for (let row = 0; row < rows; ++row) {
-    const element = document.createElement("div");
-    textLayer.appendChild(element);
-    rowElements.push(element);
-  }
 
   // What the screen shows: the host's cell state, as last handed over by the machine.
   const shown = {
@@ -45,14 +34,14 @@
 
   let guide = null;          // the running module instance, which takes input
   let machine = null;        // the latest instance, ended or not: it knows the glyphs' shapes
-  let compiled = null;       // the WebAssembly module, a promise of it
   let palette = [];          // CSS colours of the sixteen attribute colours
   let codePoints = [];       // the Unicode character of each display byte
-  let cell = { width: 9, height: 16, ratio: 1, font: "" };
+  let cell = { width: 9, height: 16, ratio: 1, font: "" };  // the layout's, with the font
   let glyphRects = [];       // per byte: device-pixel rectangles, or null for the font
   let blinkOn = true;
   let blinkTimer = 0;
   let wakeUp = null;
+  let mouseOver = false;     // a mouse, not a finger or pen, is over the screen
   const status = { state: "loading", exitCode: null, waits: 0, waitReason: null,
                    firstFrameMilliseconds: null };
 
@@ -86,67 +75,14 @@
     }
   }
 
-  // The first whole CSS pixel from at on that is also a whole device pixel (Chromium puts a
-  // canvas on whole CSS pixels), or the first whole CSS pixel where none is near.
-  function onWholePixels(at, ratio) {
-    const first = Math.ceil(at);
-    for (let value = first; value < first + 8; ++value) {
-      if (Math.abs(value * ratio - Math.round(value * ratio)) < 1e-6) return value;
-    }
-    return first;
-  }
-
-  // A cell of whole device pixels, 9 by 16 within a pixel, no wider than largest, that makes
-  // the screen whole CSS pixels too where a size near largest does (Chromium puts a canvas on
-  // whole CSS pixels and would stretch it by a fraction otherwise).
-  function cellSize(largest, ratio) {
-    const whole = (value) => Math.abs(value - Math.round(value)) < 1e-6;
-    for (let width = largest; width > Math.max(2, largest - 4); --width) {
-      const height = Math.round(width * 16 / 9);
-      for (const candidate of [height, height + 1, height - 1]) {
-        if (whole(width * columns / ratio) && whole(candidate * rows / ratio)) {
-          return [width, candidate];
-        }
-      }
-    }
-    return [largest, Math.round(largest * 16 / 9)];
-  }
-
-  // Cells of whole device pixels in the 9 by 16 proportion, as large as the window allows,
-  // and the screen itself placed on whole device pixels.
+  // The cells as the layout made them, with the font to fill them; drawn afresh when they
+  // changed.
   function layOut() {
-    const ratio = window.devicePixelRatio || 1;
-    const headerBottom = document.querySelector("header").getBoundingClientRect().bottom;
-    const viewportWidth = document.documentElement.clientWidth;
-    const availableWidth = Math.max(1, viewportWidth - 16);
-    const availableHeight = Math.max(1, window.innerHeight - headerBottom - endedReserve);
-    const largest = Math.max(3, Math.floor(Math.min(availableWidth * ratio / columns,
-                                                    availableHeight * ratio / rows * 9 / 16)));
-    const [width, height] = cellSize(largest, ratio);
-    const left = onWholePixels(Math.max(0, (viewportWidth - width * columns / ratio) / 2), ratio);
-    const top = onWholePixels(headerBottom, ratio);
-    grid.style.left = left + "px";
-    grid.style.top = top + "px";
-    endedLine.style.top = top + height * rows / ratio + 12 + "px";
-    if (cell.width === width && cell.height === height && cell.ratio === ratio && cell.font) {
-      return;
-    }
-    canvas.width = width * columns;
-    canvas.height = height * rows;
-    canvas.style.width = width * columns / ratio + "px";
-    canvas.style.height = height * rows / ratio + "px";
-    context.font = "100px monospace";
-    const advance = context.measureText("M").width || 60;
+    page.layOut();
+    const { width, height, ratio, advance } = page.cell;
+    if (cell.width === width && cell.height === height && cell.ratio === ratio && cell.font) return;
     const size = Math.max(1, Math.floor(Math.min(height * 0.8, width * 100 / advance)));
-    cell = { width, height, ratio, font: size + "px monospace", advance: advance * size / 100 };
-    // The text layer: one line per row, stretched to the row's width.
-    textLayer.style.fontSize = size / ratio + "px";
-    textLayer.style.lineHeight = height / ratio + "px";
-    const stretch = (width * columns) / (cell.advance * columns);
-    for (const element of rowElements) {
-      element.style.height = height / ratio + "px";
-      element.style.transform = "scaleX(" + stretch + ")";
-    }
+    cell = { width, height, ratio, font: size + "px monospace" };
     if (machine) learnGlyphs();
     drawn.characters.fill(-1);
     drawAll();
@@ -154,7 +90,8 @@
 
   function effectiveAttribute(index) {
     let attribute = shown.attributes[index];
-    if (shown.pointerShown && index === shown.pointerRow * columns + shown.pointerColumn) {
+    if (shown.pointerShown && mouseOver &&
+        index === shown.pointerRow * columns + shown.pointerColumn) {
       attribute = shown.pointerAttribute;  // as the mouse driver draws its pointer
     }
     return attribute;
@@ -273,7 +210,10 @@
     // With the pointer the mouse belongs to the program; without it the text can be selected.
     grid.classList.toggle("pages", !shown.pointerShown);
     drawAll();
+    // The picture the page came with stays until the canvas shows the same.
+    firstPaint?.remove();
     updateText();
+    if (frame.highlight) highlight.textContent = frame.highlight;
   }
 
   function wait(reason, timeout) {
@@ -283,6 +223,7 @@
     // clock to move is still part of the program's work.
     if (status.firstFrameMilliseconds === null && status.waitReason !== "clockRead") {
       status.firstFrameMilliseconds = performance.now();
+      performance.mark("first complete frame");
     }
     return new Promise((resolve) => {
       let timer = 0;
@@ -300,15 +241,18 @@
     if (wakeUp) wakeUp();
   }
 
-  function ended(exitCode) {
+  // The machine is on: the keys typed meanwhile are its keyboard's type-ahead.
+  function started(instance) {
+    for (const [typed, named, shift] of page.typeAhead.splice(0)) instance._LhaKey(typed, named, shift);
+  }
+
+  function ended(exitCode, notice) {
     status.state = "ended";
     status.exitCode = exitCode;
     status.waitReason = null;
     guide = null;  // the screen stays as the program left it, blinking where it blinks
-    const text = endedLine.querySelector("span");
-    text.textContent = exitCode < 0 ? "The guide was interrupted."
-                     : exitCode === 0 ? "The guide has ended."
-                     : "The guide has ended with exit code " + exitCode + ".";
+    endedLine.querySelector("span").textContent =
+      exitCode > 0 ? `${notice} with exit code ${exitCode}.` : `${notice}.`;
     endedLine.hidden = false;
     restartButton.focus();
   }
@@ -320,34 +264,28 @@
     return [Math.min(columns - 1, Math.max(0, column)), Math.min(rows - 1, Math.max(0, row))];
   }
 
-  function onKey(event) {
-    // AltGr, which some systems report as Ctrl and Alt together, types a character.
-    const altGraph = event.getModifierState("AltGraph");
-    if (!guide || (event.ctrlKey && !altGraph) || event.metaKey) {
-      return;  // the browser's own shortcuts
-    }
-    const named = namedKeys.indexOf(event.key);
-    let typed = 0;
-    if (named <= 0) {
-      if ([...event.key].length !== 1) return;  // modifiers, dead keys and the like
-      typed = event.key.codePointAt(0);
-      // Alt with a letter or digit is the key, whatever character the layout gives it.
-      const match = event.altKey && /^(?:Key([A-Z])|Digit([0-9]))$/.exec(event.code);
-      if (match) {
-        const [, letter, digit] = match;
-        typed = (letter ? (event.shiftKey ? letter : letter.toLowerCase()) : digit).codePointAt(0);
-      }
-    }
-    const taken = guide._LhaKey(typed, Math.max(named, 0), event.shiftKey ? 1 : 0,
-                                event.altKey && !altGraph ? 1 : 0);
-    if (taken && !browserKeys.has(event.key)) event.preventDefault();
+  function showMouse(over) {
+    if (mouseOver === over) return;
+    mouseOver = over;
+    if (shown.pointerShown) drawAll();
   }
 
   let press = null;  // a press where the program shows no pointer: perhaps a click
+  let touch = null;  // a finger or pen on the screen while the program shows the pointer
 
+  // A finger or pen presses the button only once it is clear what it does: a tap presses
+  // and releases where it lifts, a drag presses where it started and follows; two fingers
+  // are the browser's pinch, which the program never sees.
   function onPointerDown(event) {
+    if (event.pointerType !== "mouse") showMouse(false);
     if (!guide || event.button !== 0) return;
     const [column, row] = cellAt(event);
+    if (shown.pointerShown && event.pointerType !== "mouse") {
+      touch = event.isPrimary ? { id: event.pointerId, x: event.clientX, y: event.clientY,
+                                  column, row, dragging: false } : null;
+      press = null;
+      return;
+    }
     if (guide._LhaPointer(column, row, 1)) {
       event.preventDefault();
       grid.setPointerCapture(event.pointerId);
@@ -358,103 +296,96 @@
   }
 
   function onPointerMove(event) {
+    if (event.pointerType === "mouse") showMouse(true);
     if (!guide || !shown.pointerShown) return;
     const [column, row] = cellAt(event);
-    guide._LhaPointer(column, row, (event.buttons & 1) !== 0 ? 1 : 0);
+    if (event.pointerType === "mouse") {
+      guide._LhaPointer(column, row, (event.buttons & 1) !== 0 ? 1 : 0);
+      return;
+    }
+    if (!touch || touch.id !== event.pointerId) return;
+    if (!touch.dragging && Math.hypot(event.clientX - touch.x, event.clientY - touch.y) >= dragDistance) {
+      touch.dragging = true;
+      guide._LhaPointer(touch.column, touch.row, 1);
+    }
+    if (touch.dragging) guide._LhaPointer(column, row, 1);
   }
 
   function onPointerUp(event) {
     if (!guide || event.button !== 0) return;
     const [column, row] = cellAt(event);
+    if (touch && touch.id === event.pointerId) {
+      if (!touch.dragging) guide._LhaPointer(column, row, 1);
+      guide._LhaPointer(column, row, 0);
+      touch = null;
+      return;
+    }
     if (guide._LhaPointer(column, row, 0)) return;
     // A click or a tap, not the end of a selection, stands for the Space bar.
     const selection = window.getSelection();
     if (press && press.id === event.pointerId && Math.hypot(event.clientX - press.x,
-        event.clientY - press.y) < 8 && (!selection || selection.isCollapsed)) {
+        event.clientY - press.y) < dragDistance && (!selection || selection.isCollapsed)) {
       guide._LhaClick();
     }
     press = null;
   }
 
-  // The module, fetched and compiled once for every start of the program.
-  function compile() {
-    compiled ??= fetch("lha-guide.wasm").then((response) => {
-      if (!response.ok) throw new Error("lha-guide.wasm: " + response.status);
-      return response.arrayBuffer();
-    }).then((bytes) => WebAssembly.compile(bytes));
-    return compiled;
+  // The browser took the gesture (a pinch, a scroll): a finger that had not yet pressed the
+  // button never does, one that dragged lets it go where it was.
+  function onPointerCancel(event) {
+    if (touch && touch.id === event.pointerId) {
+      if (touch.dragging && guide) guide._LhaPointer(...cellAt(event), 0);
+      touch = null;
+    }
+    press = null;
   }
 
   function start() {
     endedLine.hidden = true;
-    status.state = "running";
     status.exitCode = null;
     const instance = {
       lhaShow: show,
       lhaWait: wait,
       lhaWake: wake,
+      lhaStarted: () => started(instance),
       lhaEnded: ended,
       instantiateWasm(imports, receive) {
-        compile().then((module) => WebAssembly.instantiate(module, imports))
+        page.module.then((module) => WebAssembly.instantiate(module, imports))
           .then((wasm) => receive(wasm));
         return {};
       },
       onRuntimeInitialized() {
         guide = instance;
         machine = instance;
+        status.state = "running";
         learnCharacterSet();
         learnGlyphs();
         drawn.characters.fill(-1);
       },
     };
-    const memory = new URLSearchParams(location.search).get("memory");
-    if (memory !== null && /^\d+$/.test(memory)) instance.lhaFreeParagraphs = Number(memory);
     grid.focus({ preventScroll: true });
     return createLhaGuide(instance);
   }
 
-  compile();  // fetched and compiled while the page lays itself out
-  window.addEventListener("keydown", onKey);
+  // The program's keys: to the running program, kept while it starts.
+  page.takeKey = ([typed, named, shift]) => {
+    if (guide) return guide._LhaKey(typed, named, shift) !== 0;
+    return status.state === "loading" && page.keepKey([typed, named, shift]);
+  };
   grid.addEventListener("pointerdown", onPointerDown);
   grid.addEventListener("pointermove", onPointerMove);
   grid.addEventListener("pointerup", onPointerUp);
-  grid.addEventListener("pointercancel", onPointerUp);
-  window.addEventListener("resize", layOut);
+  grid.addEventListener("pointercancel", onPointerCancel);
+  grid.addEventListener("pointerleave", (event) => {
+    if (event.pointerType === "mouse") showMouse(false);
+  });
+  page.resized = layOut;
   restartButton.addEventListener("click", () => {
+    status.state = "loading";
     start();
   });
 
-  // For tests: the cells as the page holds them, and where the program stands.
-  window.lhaGuide = {
-    status,
-    screen() {
-      const text = [], attributes = [];
-      for (let row = 0; row < rows; ++row) {
-        let line = "";
-        const values = [];
-        for (let column = 0; column < columns; ++column) {
-          line += codePoints[shown.characters[row * columns + column]];
-          values.push(shown.attributes[row * columns + column]);
-        }
-        text.push(line);
-        attributes.push(values);
-      }
-      return { text, attributes, cursorShown: shown.cursorShown,
-               pointerShown: shown.pointerShown,
-               cell: { width: cell.width / cell.ratio, height: cell.height / cell.ratio } };
-    },
-    // Once the program has ended: cells written into its display, each [column, row,
-    // character, attribute] 0-based, then the cursor at [column, row] in a BIOS shape
-    // [start, end], shown as the host shows the display at a wait. For what no screen of the
-    // program shows, such as blinking cells and a block cursor. False while it runs.
-    showAfterEnd({ cells = [], cursor: [column, row] = [0, 0], shape: [start, end] = [6, 7] }) {
-      if (status.state !== "ended") return false;
-      for (const [c, r, character, attribute] of cells) {
-        if (!machine._LhaTestPutCell(c, r, character, attribute)) return false;
-      }
-      return machine._LhaTestShow(column, row, start, end) === 1;
-    },
-  };
+  /* test hooks */
 
   layOut();
   start();

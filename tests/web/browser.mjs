@@ -5,19 +5,26 @@ import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync, statSync, accessSync, constants } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, extname, join, normalize, resolve, sep } from "node:path";
+import { gzipSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const here = new URL(".", import.meta.url).pathname;
-export const siteDirectory = resolve(process.env.LHA_WEB_SITE ?? join(here, "../../build/web/site"));
+// The test build of the site, which carries the tests' hooks, and the site as it ships.
+export const siteDirectory = resolve(process.env.LHA_WEB_SITE ?? join(here, "../../build/web/test-site"));
+export const shippedSiteDirectory = resolve(process.env.LHA_WEB_SHIPPED_SITE ??
+                                            join(here, "../../build/web/site"));
 
 const contentTypes = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
 };
 
-// Serves the folder as any static file server would.
-export function serveSite(directory = siteDirectory) {
+// Serves the folder as any static file server would; with gzip, compressed for a browser that
+// takes it, as a production host sends it.
+export function serveSite(directory = siteDirectory, { gzip = false } = {}) {
   const root = resolve(directory);
   const server = createServer((request, response) => {
     let path;
@@ -35,8 +42,16 @@ export function serveSite(directory = siteDirectory) {
     }
     try {
       const body = readFileSync(file);
-      response.writeHead(200, { "Content-Type": contentTypes[extname(file)] ?? "application/octet-stream",
-                                "Cache-Control": "no-store" });
+      const headers = { "Content-Type": contentTypes[extname(file)] ?? "application/octet-stream",
+                        "Cache-Control": "no-store" };
+      if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
+        headers["Content-Encoding"] = "gzip";
+        headers.Vary = "Accept-Encoding";
+        response.writeHead(200, headers);
+        response.end(gzipSync(body, { level: 9 }));
+        return;
+      }
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -71,14 +86,20 @@ export function findChromium() {
   throw new Error("no Chromium found: install chromium or set CHROMIUM to its path");
 }
 
-export async function launchBrowser() {
+// With scaleFactor, Chromium runs at that device pixel ratio as a real screen would (not the
+// DevTools emulation of one), in a window of window = [width, height] CSS pixels that pages
+// fill as they are: browser zoom is the same, a ratio times the screen's own.
+export async function launchBrowser({ scaleFactor = null, window = null } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "lha-guide-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
+  if (scaleFactor !== null) args.push(`--force-device-scale-factor=${scaleFactor}`);
+  if (window !== null) args.push(`--window-size=${window[0]},${window[1]}`);
   const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true,
-                                           pipe: true });
+                                           pipe: true,
+                                           ...(window !== null ? { defaultViewport: null } : {}) });
   return {
     browser,
     close: async () => {
@@ -90,14 +111,15 @@ export async function launchBrowser() {
 
 // A page of the guide, waiting in its first wait for input (or ended). Console messages and
 // page errors go to messages.
+// viewport: false keeps the window's own size and ratio.
 export async function openGuide(browser, url, { width = 1000, height = 700, query = "",
-                                                 deviceScaleFactor = 1 } = {}) {
+                                                 deviceScaleFactor = 1, viewport = true } = {}) {
   const page = await browser.newPage();
   const messages = [];
   page.on("console", (message) => messages.push(`${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => messages.push(`pageerror: ${error.message}`));
   page.on("requestfailed", (request) => messages.push(`requestfailed: ${request.url()}`));
-  await page.setViewport({ width, height, deviceScaleFactor });
+  if (viewport) await page.setViewport({ width, height, deviceScaleFactor });
   await page.goto(url + query);
   await page.waitForFunction(() => {
     const status = window.lhaGuide?.status;

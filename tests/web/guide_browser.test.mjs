@@ -1,85 +1,14 @@
 // The web build in headless Chromium: the screens cell for cell against the golden screens
-// of the headless tests, pixels of a screenshot, keys, mouse and touch, the ways the program
-// ends and starts again, and no code running while the guide waits.
+// of the headless tests, text and cursor, keys and the mouse, the ways the program ends and
+// starts again, no code running while the guide waits, blink and the cursor's shapes.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { launchBrowser, openGuide, press, serveSite, settled, siteDirectory } from "./browser.mjs";
-
-const goldenDirectory = new URL("../guide/golden/", import.meta.url).pathname;
-const topicKeys = "IGCOFADELMPTS";  // each topic's hot key, in menu order
-const barColours = 0x0E;
-const firstItemRow = 4;  // 1-based rows of the menu's first and last items
-const lastItemRow = 17;
-const itemColumn = 29;
-
-// The screen in the golden files' form: the text, then each attribute as a letter given in
-// order of first appearance, with the legend between.
-function snapshot(screen) {
-  const letters = new Map();
-  let cells = "";
-  for (const row of screen.attributes) {
-    for (const attribute of row) {
-      if (!letters.has(attribute)) letters.set(attribute, String.fromCharCode(97 + letters.size));
-      cells += letters.get(attribute);
-    }
-    cells += "\n";
-  }
-  const legend = [...letters].sort((a, b) => a[1].localeCompare(b[1]))
-    .map(([attribute, letter]) => ` ${letter}=${attribute.toString(16).toUpperCase().padStart(2, "0")}`);
-  return screen.text.join("\n") + "\nattributes:" + legend.join("") + "\n" + cells;
-}
-
-function golden(name) {
-  return readFileSync(join(goldenDirectory, `${name}.txt`), "utf8");
-}
-
-const screenOf = (page) => page.evaluate(() => window.lhaGuide.screen());
-const statusOf = (page) => page.evaluate(() => ({ ...window.lhaGuide.status }));
-
-async function assertScreen(page, name) {
-  assert.equal(snapshot(await screenOf(page)), golden(name), `the screen is not ${name}`);
-}
-
-// The 1-based row of the menu's bar.
-async function barRow(page) {
-  const screen = await screenOf(page);
-  const rows = [];
-  for (let row = firstItemRow; row <= lastItemRow; ++row) {
-    if (screen.attributes[row - 1][itemColumn - 1] === barColours) rows.push(row);
-  }
-  assert.equal(rows.length, 1, "one bar in the menu");
-  return rows[0];
-}
-
-// The centre of a 1-based cell, in the page's CSS pixels.
-async function cellCentre(page, column, row) {
-  return page.evaluate((c, r) => {
-    const box = document.querySelector("#grid canvas").getBoundingClientRect();
-    return { x: box.left + (c - 0.5) * box.width / 80, y: box.top + (r - 0.5) * box.height / 25 };
-  }, column, row);
-}
-
-// Waits until the guide waits for input for the reason given: "keyPoll" in the menu,
-// "keyRead" at a page's prompt.
-function waitingFor(page, reason) {
-  return page.waitForFunction((expected) => window.lhaGuide.status.waitReason === expected, {},
-                              reason);
-}
-
-async function waitsNow(page) {
-  return page.evaluate(() => window.lhaGuide.status.waits);
-}
-
-async function ended(page) {
-  await page.waitForFunction(() => window.lhaGuide.status.state === "ended");
-  return page.evaluate(() => {
-    const line = document.getElementById("ended");
-    return { exitCode: window.lhaGuide.status.exitCode, visible: !line.hidden,
-             text: line.textContent, focused: document.activeElement?.textContent };
-  });
-}
+import { assertScreen, barRow, cellCentre, cellPixels, ended, firstItemRow, itemColumn,
+         lastItemRow, screenOf, screenshotPixels, statusOf, topicKeys, waitingFor,
+         waitsNow } from "./guide_page.mjs";
 
 let server;
 let browser;
@@ -111,93 +40,6 @@ describe("the screens, cell for cell", () => {
     assert.deepEqual(messages, []);
     await page.close();
   });
-});
-
-// Decodes a screenshot in the page itself and reads pixels of 1-based cells from it.
-async function screenshotPixels(page) {
-  const png = await page.screenshot({ encoding: "base64" });
-  return page.evaluate(async (data) => {
-    const image = new Image();
-    image.src = "data:image/png;base64," + data;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext("2d", { willReadFrequently: true });
-    context.drawImage(image, 0, 0);
-    const box = document.querySelector("#grid canvas").getBoundingClientRect();
-    const ratio = image.width / window.innerWidth;
-    const cellWidth = box.width * ratio / 80, cellHeight = box.height * ratio / 25;
-    // Every pixel of a cell as 0xRRGGBB, row by row.
-    window.cellPixels = (column, row) => {
-      const x = Math.round(box.left * ratio + (column - 1) * cellWidth);
-      const y = Math.round(box.top * ratio + (row - 1) * cellHeight);
-      const width = Math.round(box.left * ratio + column * cellWidth) - x;
-      const height = Math.round(box.top * ratio + row * cellHeight) - y;
-      const rgba = context.getImageData(x, y, width, height).data;
-      const pixels = [];
-      for (let py = 0; py < height; ++py) {
-        const line = [];
-        for (let px = 0; px < width; ++px) {
-          const i = (py * width + px) * 4;
-          line.push((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
-        }
-        pixels.push(line);
-      }
-      return pixels;
-    };
-    return { width: cellWidth, height: cellHeight };
-  }, png);
-}
-
-const cellPixels = (page, column, row) => page.evaluate((c, r) => window.cellPixels(c, r), column, row);
-
-describe("pixels of the title screen", () => {
-  for (const deviceScaleFactor of [1, 1.5, 2]) {
-    test(`VGA colours, a full block edge to edge, joined double lines (scale ${deviceScaleFactor})`, async () => {
-      const { page, messages } = await openGuide(browser.browser, server.url, { deviceScaleFactor });
-      await screenshotPixels(page);
-      const blue = 0x0000AA, brightCyan = 0x55FFFF, magenta = 0xAA00AA, lightGrey = 0xAAAAAA;
-      const black = 0x000000;
-      const every = (pixels, colour) => pixels.every((line) => line.every((p) => p === colour));
-      const colours = (pixels) => new Set(pixels.flat());
-
-      const blank = await cellPixels(page, 1, 1);
-      assert.ok(every(blank, blue), `a blank in the title colours is VGA blue, not ${[...colours(blank)].map((c) => c.toString(16))} ${JSON.stringify(await page.evaluate(() => [document.querySelector("#grid canvas").getBoundingClientRect(), window.devicePixelRatio]))}`);
-      assert.ok(every(await cellPixels(page, 8, 4), brightCyan), "the full block fills its cell in bright cyan");
-      const shadow = await cellPixels(page, 40, 19);
-      assert.ok(every(shadow, black), `the shadow is black, not ${[...colours(shadow)].map((c) => c.toString(16))}`);
-      const corner = await cellPixels(page, 28, 3);  // ╔ in light grey on magenta
-      assert.deepEqual(colours(corner), new Set([magenta, lightGrey]));
-      // Lines join: the corner's right edge meets the ═ beside it on the same pixel rows, and
-      // its bottom edge meets the ║ below it on the same pixel columns.
-      const rightEdge = corner.map((line) => line.at(-1) === lightGrey);
-      const nextLeftEdge = (await cellPixels(page, 29, 3)).map((line) => line[0] === lightGrey);
-      assert.deepEqual(rightEdge, nextLeftEdge);
-      assert.equal(rightEdge.filter(Boolean).length >= 2, true, "two lines leave the corner to the right");
-      const bottomEdge = corner.at(-1).map((p) => p === lightGrey);
-      const belowTopEdge = (await cellPixels(page, 28, 4))[0].map((p) => p === lightGrey);
-      assert.deepEqual(bottomEdge, belowTopEdge);
-      assert.equal(bottomEdge.filter(Boolean).length >= 2, true, "two lines leave the corner downwards");
-      // The outer lines turn the corner unbroken: the outer horizontal line runs from the
-      // outer vertical line to the right edge.
-      const outerRow = rightEdge.indexOf(true);
-      const outerColumn = bottomEdge.indexOf(true);
-      assert.ok(corner[outerRow].slice(outerColumn).every((p) => p === lightGrey));
-      assert.ok(corner.slice(outerRow).every((line) => line[outerColumn] === lightGrey));
-      // The pointer's cell, as the PC driver draws it: the cell's colours inverted. It starts
-      // at the centre of the screen, over yellow on magenta, and follows the mouse.
-      const pointerColours = colours(await cellPixels(page, 41, 13));
-      assert.ok(pointerColours.has(0x00AA00) && !pointerColours.has(magenta), "inverted at 41,13");
-      const to = await cellCentre(page, 60, 22);
-      const waits = await waitsNow(page);
-      await page.mouse.move(to.x, to.y);
-      await settled(page, waits);
-      await screenshotPixels(page);
-      assert.ok(colours(await cellPixels(page, 41, 13)).has(magenta), "the old cell drawn again");
-      assert.ok(every(await cellPixels(page, 60, 22), 0xAA5500), "white on blue inverted: brown");
-      assert.deepEqual(messages, []);
-      await page.close();
-    });
-  }
 });
 
 describe("text and cursor", () => {
@@ -297,29 +139,37 @@ describe("keys", () => {
     await page.close();
   });
 
-  test("browser shortcuts stay the browser's, keys the guide takes do not", async () => {
+  // Only keys without Ctrl, Alt or Meta are the guide's, and never F5, F6, F11 or F12.
+  test("every combination with Ctrl, Alt or Meta stays the browser's, plain keys are the guide's", async () => {
     const { page } = await openGuide(browser.browser, server.url);
-    const cancelled = await page.evaluate(() => {
+    const cases = [
+      ["Ctrl+W", { key: "w", ctrlKey: true }, false], ["Ctrl+T", { key: "t", ctrlKey: true }, false],
+      ["Ctrl+L", { key: "l", ctrlKey: true }, false], ["Alt+Left", { key: "ArrowLeft", altKey: true }, false],
+      ["Alt+Right", { key: "ArrowRight", altKey: true }, false], ["Alt+D", { key: "d", altKey: true }, false],
+      ["Alt+F", { key: "f", altKey: true }, false], ["Alt+Home", { key: "Home", altKey: true }, false],
+      ["Meta+Left", { key: "ArrowLeft", metaKey: true }, false], ["Ctrl+Tab", { key: "Tab", ctrlKey: true }, false],
+      ["F5", { key: "F5" }, false], ["F6", { key: "F6" }, false], ["F11", { key: "F11" }, false],
+      ["F12", { key: "F12" }, false], ["Shift+F5", { key: "F5", shiftKey: true }, false],
+      ["Tab", { key: "Tab" }, true], ["Shift+Tab", { key: "Tab", shiftKey: true }, true],
+      ["ArrowDown", { key: "ArrowDown" }, true], ["Space", { key: " " }, true],
+      ["Backspace", { key: "Backspace" }, true], ["F1", { key: "F1" }, true],
+      ["AltGr+Q, an @", { key: "@", ctrlKey: true, altKey: true, modifierAltGraph: true }, true],
+    ];
+    const cancelled = await page.evaluate((cases) => {
       const results = {};
-      for (const [name, init] of [["Ctrl+W", { key: "w", ctrlKey: true }],
-                                  ["Ctrl+T", { key: "t", ctrlKey: true }],
-                                  ["Ctrl+L", { key: "l", ctrlKey: true }],
-                                  ["F5", { key: "F5" }], ["F11", { key: "F11" }],
-                                  ["Tab", { key: "Tab" }], ["ArrowDown", { key: "ArrowDown" }],
-                                  ["Space", { key: " " }]]) {
-        const event = new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true });
+      for (const [name, { modifierAltGraph, ...init }] of cases) {
+        const event = new KeyboardEvent("keydown", { ...init, modifierAltGraph, bubbles: true, cancelable: true });
         document.getElementById("grid").dispatchEvent(event);
         results[name] = event.defaultPrevented;
       }
       return results;
-    });
-    assert.deepEqual(cancelled, { "Ctrl+W": false, "Ctrl+T": false, "Ctrl+L": false, F5: false,
-                                  F11: false, Tab: true, ArrowDown: true, Space: true });
+    }, cases);
+    assert.deepEqual(cancelled, Object.fromEntries(cases.map(([name, , taken]) => [name, taken])));
     await page.close();
   });
 });
 
-describe("mouse and touch", () => {
+describe("mouse", () => {
   test("a click on an item chooses it, and a click on the page goes back", async () => {
     const { page, messages } = await openGuide(browser.browser, server.url);
     const item = await cellCentre(page, 35, firstItemRow + 2);  // The Commands
@@ -352,17 +202,16 @@ describe("mouse and touch", () => {
     await page.close();
   });
 
-  test("a tap chooses an item, and a tap on the page goes back", async () => {
+  test("the pointer block is drawn only while a mouse is over the screen", async () => {
     const { page, messages } = await openGuide(browser.browser, server.url);
-    await page.setViewport({ width: 900, height: 600, hasTouch: true, isMobile: false });
-    await waitingFor(page, "keyPoll");
-    const item = await cellCentre(page, 35, firstItemRow + 6);  // Deleting files
-    await page.touchscreen.tap(item.x, item.y);
-    await waitingFor(page, "keyRead");
-    await assertScreen(page, "topic_7");
-    await page.touchscreen.tap(item.x, item.y);
-    await waitingFor(page, "keyPoll");
-    await assertScreen(page, "title_screen");
+    const drawn = () => page.evaluate(() => window.lhaGuide.screen().pointerDrawn);
+    assert.equal(await drawn(), false, "not before the mouse moves");
+    const over = await cellCentre(page, 60, 22);
+    await page.mouse.move(over.x, over.y);
+    await page.waitForFunction(() => window.lhaGuide.screen().pointerDrawn);
+    const outside = await page.evaluate(() => document.querySelector("#grid canvas").getBoundingClientRect().top - 4);
+    await page.mouse.move(over.x, outside);
+    await page.waitForFunction(() => !window.lhaGuide.screen().pointerDrawn);
     assert.deepEqual(messages, []);
     await page.close();
   });

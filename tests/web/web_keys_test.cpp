@@ -31,12 +31,12 @@ struct KeyCase {
     std::string xtermBytes;
 };
 
-BrowserKey Named(NamedKey named, bool shift = false, bool alt = false) {
-    return {0, named, shift, alt};
+BrowserKey Named(NamedKey named, bool shift = false) {
+    return {0, named, shift};
 }
 
-BrowserKey Typed(char32_t typed, bool alt = false) {
-    return {typed, NamedKey::none, false, alt};
+BrowserKey Typed(char32_t typed) {
+    return {typed, NamedKey::none, false};
 }
 
 NamedKey Function(int n) {
@@ -48,7 +48,6 @@ const KeyCase keyCases[] = {
     {"Down", Named(NamedKey::down), "\x1b[B"},
     {"Right", Named(NamedKey::right), "\x1b[C"},
     {"Left", Named(NamedKey::left), "\x1b[D"},
-    {"AltUp", Named(NamedKey::up, false, true), "\x1b[1;3A"},
     {"Home", Named(NamedKey::home), "\x1b[H"},
     {"End", Named(NamedKey::end), "\x1b[F"},
     {"PageUp", Named(NamedKey::pageUp), "\x1b[5~"},
@@ -66,15 +65,10 @@ const KeyCase keyCases[] = {
     {"F10", Named(Function(10)), "\x1b[21~"},
     {"F11", Named(Function(11)), "\x1b[23~"},
     {"F12", Named(Function(12)), "\x1b[24~"},
-    {"AltF12", Named(Function(12), false, true), "\x1b[24;3~"},
     {"LowerCase", Typed('d'), "d"},
     {"UpperCase", Typed('D'), "D"},
     {"Digit", Typed('7'), "7"},
     {"Space", Typed(' '), " "},
-    {"AltLetter", Typed('x', true), "\x1bx"},
-    {"AltDigit", Typed('3', true),
-     "\x1b"
-     "3"},
     {"BeyondAscii", Typed(U'\u00E9'), "\xc3\xa9"},
 };
 
@@ -98,8 +92,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, BrowserKeys, ::testing::ValuesIn(keyCases), CaseN
 
 TEST(BrowserKeysWithoutCode, GiveNoKeystroke) {
     EXPECT_FALSE(web::KeystrokeFor(Typed(U'\u20AC')).has_value());  // no euro sign in CP437
-    EXPECT_FALSE(web::KeystrokeFor(Typed(U'\u00E9', true)).has_value());
-    EXPECT_FALSE(web::KeystrokeFor(Typed('!', true)).has_value());
     EXPECT_FALSE(web::KeystrokeFor(BrowserKey{}).has_value());
 }
 

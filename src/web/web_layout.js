@@ -1,0 +1,145 @@
+// The part of the page's script that the page carries in itself, run as soon as the screen's
+// first picture has arrived: it places the screen, keeps the keys typed before the program
+// runs, and fetches the program and the rest of the script (web_page.js), which takes over
+// through lhaPage. It knows nothing of the program: its size comes from the page.
+const lhaPage = (() => {
+  "use strict";
+
+  const grid = document.getElementById("grid");
+  const columns = Number(grid.dataset.columns);
+  const rows = Number(grid.dataset.rows);
+  const build = grid.dataset.build;  // the files' content hash, so that no stale copy is used
+  const typeAheadKeys = 15;          // what the PC keyboard's buffer holds
+  const textFontSize = 16;           // the text layer's own size and line height
+
+  // Named keys, numbered as the host's web_keys.h numbers them.
+  const namedKeys = ["", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft", "Home", "End",
+    "PageUp", "PageDown", "Insert", "Delete", "Tab", "Enter", "Escape", "Backspace",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"];
+  // Keys that always do what the browser does with them: reload, the address bar, full
+  // screen, its tools.
+  const browserKeys = new Set(["F5", "F6", "F11", "F12"]);
+
+  const header = document.querySelector("header");
+  const title = header.querySelector("h1");
+  const turnHint = document.getElementById("turn");
+  const canvas = grid.querySelector("canvas");
+  const textLayer = document.getElementById("text");
+  const endedLine = document.getElementById("ended");
+
+  const page = {
+    columns, rows, grid, canvas,
+    // The cell in device pixels, the ratio, and the font's advance at 100 px.
+    cell: { width: 0, height: 0, ratio: 1, advance: 60 },
+    typeAhead: [],     // keys pressed before the program runs: [typed, named, shift]
+    takeKey: null,     // set by the rest of the script: a key for the program, true if taken
+    resized: null,     // set by the rest of the script: the layout done and drawn again
+    module: null,      // a promise of the compiled WebAssembly module
+  };
+
+  // The first whole CSS pixel from at on that is also a whole device pixel, or the first
+  // whole CSS pixel where none is near.
+  function onWholePixels(at, ratio) {
+    const first = Math.ceil(at);
+    for (let value = first; value < first + 8; ++value) {
+      if (Math.abs(value * ratio - Math.round(value * ratio)) < 1e-6) return value;
+    }
+    return first;
+  }
+
+  // The largest cell of whole device pixels, 9 by 16 within a pixel, that lets the whole
+  // screen fit width by height CSS pixels.
+  function largestCell(width, height, ratio) {
+    const widest = Math.max(1, Math.floor(width * ratio / columns + 1e-6));
+    const tallest = Math.max(2, Math.floor(height * ratio / rows + 1e-6));
+    const fromWidth = Math.round(widest * 16 / 9);
+    if (fromWidth <= tallest) return [widest, fromWidth];
+    return [Math.max(1, Math.min(widest, Math.round(tallest * 9 / 16))), tallest];
+  }
+
+  // The screen is the page: as large as the window allows, in whole device pixels a cell,
+  // the header shown only as far as it fits beside it, and nothing wider than the window.
+  // Browser zoom changes the ratio and the window's CSS size together, so the screen keeps
+  // its device pixels or gains some. True when the cell changed.
+  page.layOut = () => {
+    const ratio = window.devicePixelRatio || 1;
+    const viewportWidth = document.documentElement.clientWidth;
+    const viewportHeight = window.innerHeight;
+    const [width, height] = largestCell(viewportWidth, viewportHeight, ratio);
+    const screenWidth = width * columns / ratio, screenHeight = height * rows / ratio;
+    // On a phone held upright the screen is as wide as the phone and small: turning it helps.
+    const [turnedWidth] = largestCell(viewportHeight, viewportWidth, ratio);
+    turnHint.hidden = !(viewportHeight > viewportWidth && turnedWidth > width * 1.25);
+    document.body.dataset.header = "full";
+    const room = viewportHeight - screenHeight;
+    if (header.getBoundingClientRect().height > room) {
+      document.body.dataset.header = title.getBoundingClientRect().height <= room ? "title" : "none";
+    }
+    const headerBottom = document.body.dataset.header === "none" ? 0
+                       : header.getBoundingClientRect().bottom;
+    const left = onWholePixels(Math.max(0, (viewportWidth - screenWidth) / 2), ratio);
+    const top = onWholePixels(headerBottom + Math.max(0, (viewportHeight - headerBottom -
+                                                            screenHeight) / 2), ratio);
+    grid.style.left = left + "px";
+    grid.style.top = top + "px";
+    grid.style.width = screenWidth + "px";
+    grid.style.height = screenHeight + "px";
+    endedLine.style.top = top + screenHeight + 8 + "px";
+    const cell = page.cell;
+    if (cell.width === width && cell.height === height && cell.ratio === ratio) return false;
+    canvas.width = width * columns;
+    canvas.height = height * rows;
+    const measure = canvas.getContext("2d", { alpha: false });
+    measure.font = "100px monospace";
+    page.cell = { width, height, ratio, advance: measure.measureText("M").width || 60 };
+    // The text layer: one line a row, at a size of its own scaled onto the cells.
+    const scaleX = (width / ratio) / (page.cell.advance * textFontSize / 100);
+    const scaleY = (height / ratio) / textFontSize;
+    textLayer.style.transform = `scale(${scaleX}, ${scaleY})`;
+    return true;
+  };
+
+  // The key as the host takes it, [character typed, named key, shift], or null for what
+  // stays the browser's: every combination with Ctrl, Alt or Meta, its own function keys, a
+  // lone modifier, a dead key and the like.
+  function keyOf(event) {
+    // AltGr, which some systems report as Ctrl and Alt together, types a character.
+    const altGraph = event.getModifierState("AltGraph");
+    if (((event.ctrlKey || event.altKey) && !altGraph) || event.metaKey ||
+        browserKeys.has(event.key)) {
+      return null;
+    }
+    const shift = event.shiftKey ? 1 : 0;
+    const named = namedKeys.indexOf(event.key);
+    if (named > 0) return [0, named, shift];
+    if ([...event.key].length !== 1) return null;
+    return [event.key.codePointAt(0), 0, shift];
+  }
+
+  // Until the program runs, its keys wait here, as many as the PC keyboard's buffer holds.
+  page.keepKey = (key) => {
+    if (page.typeAhead.length >= typeAheadKeys) return false;
+    page.typeAhead.push(key);
+    return true;
+  };
+
+  window.addEventListener("keydown", (event) => {
+    const key = keyOf(event);
+    if (key && (page.takeKey ?? page.keepKey)(key)) event.preventDefault();
+  });
+
+  window.addEventListener("resize", () => (page.resized ?? page.layOut)());
+  page.layOut();
+  // The module and its loader with the rest of the script, side by side.
+  page.module = fetch("lha-guide.wasm?" + build).then((response) => {
+    if (!response.ok) throw new Error("lha-guide.wasm: " + response.status);
+    return response.arrayBuffer();
+  }).then((bytes) => WebAssembly.compile(bytes));
+  const script = document.createElement("script");
+  script.src = "lha-guide.js?" + build;
+  document.body.appendChild(script);
+  if ("serviceWorker" in navigator) {
+    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js"));
+  }
+  return page;
+})();
