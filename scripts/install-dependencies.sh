@@ -1,10 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages the build needs (with --web, --package or --tests, also what
-# the browser build, the Debian package or the whole test suite uses), only when one is
-# missing. Runs apt-get through sudo unless already root; never asks questions. It says in one
-# line what it installs and shows apt's output only when apt fails, then the end of it. Without
-# root and without sudo it says in one line what to install and the command that installs it,
-# which works on a fresh machine too, and fails.
+# Installs the Debian packages the build needs (with --web, --package, --windows or --tests,
+# also what the browser build, the Debian package, the Windows build or the whole test suite
+# uses), only when one is missing. Runs apt-get through sudo unless already root; never asks
+# questions. It says in one line what it installs and shows apt's output only when apt fails,
+# then the end of it. Without root and without sudo it says in one line what to install and the
+# command that installs it, which works on a fresh machine too, and fails.
 set -eu
 
 # The optimised guide.
@@ -16,6 +16,10 @@ fi
 if [ "${1:-}" = "--package" ]; then
     # dpkg-shlibdeps works out the package's Depends, from the files that file finds executable.
     packages="$packages dpkg-dev file"
+fi
+if [ "${1:-}" = "--windows" ]; then
+    # The Windows build with MinGW-w64.
+    packages="$packages g++-mingw-w64-x86-64-posix"
 fi
 if [ "${1:-}" = "--tests" ]; then
     # Unit tests, the renderer checked by libvterm, the real binary in tmux.
@@ -32,6 +36,8 @@ if [ "${1:-}" = "--tests" ]; then
     packages="$packages npm"
     # The sources checked against the repository's .clang-tidy.
     packages="$packages clang-tidy"
+    # The Windows build under Wine, with GoogleTest built for it from Debian's sources.
+    packages="$packages g++-mingw-w64-x86-64-posix wine64 googletest"
 fi
 
 missing=""

@@ -18,7 +18,8 @@ namespace cli {
 
 namespace {
 
-// Colour by default only to a terminal, and only where NO_COLOR is not set to something.
+// Colour by default only to a terminal (or a console that shows it), and only where NO_COLOR is not
+// set to something.
 Format DefaultFormat(ColourWhen colour) {
     if (colour == ColourWhen::always) {
         return Format::ansi;
@@ -28,7 +29,7 @@ Format DefaultFormat(ColourWhen colour) {
     }
     const char* noColour = std::getenv("NO_COLOR");
     const bool colourRefused = noColour != nullptr && *noColour != '\0';
-    return StandardOutputIsTerminal() && !colourRefused ? Format::ansi : Format::text;
+    return StandardOutputShowsColour() && !colourRefused ? Format::ansi : Format::text;
 }
 
 // A screen as lines of text, in colour for ansi.

@@ -1,57 +1,35 @@
 #include "cli/standard_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
+
+#include "cli/standard_stream.h"
 
 namespace cli {
 
-namespace {
-
-bool WriteAllTo(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(descriptor, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-}  // namespace
-
-bool StandardOutputIsTerminal() {
-    return isatty(STDOUT_FILENO) != 0;
+bool StandardOutputShowsColour() {
+    return ShowsAnsiColour(StandardStream::output);
 }
 
 int WriteOut(std::string_view text) {
-    // With SIGPIPE at its default a reader that went away ends the process here, as it ends
-    // any program in a pipeline; where it is ignored, the write fails with EPIPE, and that is
-    // a failed write like any other: the output did not all arrive.
-    if (WriteAllTo(STDOUT_FILENO, text)) {
+    // With SIGPIPE at its default a reader that went away ends the process in the write, as
+    // it ends any program in a pipeline; where it is ignored (and on Windows, which has no
+    // such signal), the write fails, and that is a failed write like any other: the output
+    // did not all arrive.
+    const StreamWrite write = WriteAll(StandardStream::output, text);
+    if (write.written) {
         return exitSuccess;
     }
-    Complain(std::string("write error: ") + std::strerror(errno));
+    Complain("write error: " + write.failure);
     return exitFailure;
 }
 
 void Complain(std::string_view message) {
-    const std::string line = "lha-guide: " + std::string(message) + "\n";
-    WriteAllTo(STDERR_FILENO, line);
+    WriteAll(StandardStream::error, "lha-guide: " + std::string(message) + "\n");
 }
 
 int ReportUsageError(std::string_view message) {
     Complain(message);
-    WriteAllTo(STDERR_FILENO, "Try 'lha-guide --help'.\n");
+    WriteAll(StandardStream::error, "Try 'lha-guide --help'.\n");
     return exitUsage;
 }
 

@@ -9,7 +9,9 @@ inline constexpr int exitSuccess = 0;
 inline constexpr int exitFailure = 1;
 inline constexpr int exitUsage = 2;
 
-bool StandardOutputIsTerminal();
+// Whether standard output shows ANSI colour: a terminal, or a console that takes escape
+// sequences.
+bool StandardOutputShowsColour();
 
 // Writes all of the text to standard output and returns the exit status: success, or
 // failure after one line on standard error naming why the write failed (a reader that went

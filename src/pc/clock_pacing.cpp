@@ -1,6 +1,14 @@
 #include "pc/clock_pacing.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pc {
+
+std::uint64_t TicksSinceDay(std::int64_t startDay, const TimeOfDay& now) {
+    const std::int64_t days = std::max<std::int64_t>(0, now.day - startDay);
+    return static_cast<std::uint64_t>(days) * ticksPerDay + now.ticks;
+}
 
 std::uint64_t PacedClockRead(ClockReadings& readings, std::uint64_t (*readTicks)(),
                              void (*sleepOneTick)()) {
@@ -13,7 +21,15 @@ std::uint64_t PacedClockRead(ClockReadings& readings, std::uint64_t (*readTicks)
         readings.sameTickReadings = 0;
     }
     readings.lastTicks = total;
+    readings.readSinceKeyPoll = true;
     return total;
+}
+
+int WaitBound(ClockReadings& readings, WaitReason reason, int timeoutMilliseconds) {
+    if (reason != WaitReason::keyPoll) {
+        return timeoutMilliseconds;
+    }
+    return std::exchange(readings.readSinceKeyPoll, false) ? timeoutMilliseconds : -1;
 }
 
 }  // namespace pc

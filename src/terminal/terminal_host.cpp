@@ -24,10 +24,10 @@
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
 #include "pc/shown_program.h"
+#include "pc/size_notice.h"
 #include "terminal/input_decoder.h"
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
-#include "terminal/size_notice.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/time_of_day.h"
 #include "terminal/tty.h"
@@ -103,8 +103,6 @@ struct TerminalHost {
     int attributesAnswered = 0;
     Clock::time_point firstAsked;
     Clock::duration firstAnswerTook{};  // from the first request to the first answer
-    // The program read the clock since the last key poll: it may be timing something.
-    bool clockReadSincePoll = false;
     Clock::time_point lastByte;
     Clock::time_point lastMouseReport;
     std::uint32_t mouseReportsSeen = 0;
@@ -159,7 +157,7 @@ void ShowSizeNotice() {
         host.mouseReporting = false;
     }
     const std::vector<std::string> lines =
-        SizeNoticeLines(host.size.columns, host.size.rows, host.program);
+        pc::SizeNoticeLines(host.size.columns, host.size.rows, host.program, "terminal");
     for (std::size_t row = 0; row < lines.size(); ++row) {
         notice += "\x1b[" + std::to_string(row + 1) + "H" + lines[row];
     }
@@ -515,13 +513,7 @@ void WaitOnce(int timeoutMilliseconds) {
 }
 
 void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
-    // A program that polls for keys without reading the clock in between cannot tell how
-    // long a poll took, so the poll sleeps until input or a signal comes: no wake-ups while
-    // the menu waits. One that reads the clock between polls may be timing something and
-    // gets the bound it asked for.
-    if (reason == pc::WaitReason::keyPoll && !std::exchange(host.clockReadSincePoll, false)) {
-        timeoutMilliseconds = -1;
-    }
+    timeoutMilliseconds = pc::WaitBound(host.clockReadings, reason, timeoutMilliseconds);
     HandleSignals();
     Present();
     WaitOnce(timeoutMilliseconds);
@@ -545,16 +537,12 @@ void DiscardInput() {
     host.events.clear();
 }
 
-// Ticks counted on from the midnight before the host started; a clock set back before
-// that day counts from that day's midnight.
+// Ticks counted on from the midnight before the host started.
 std::uint64_t TicksSinceStartDay() {
-    const TimeOfDay now = LocalTimeOfDay();
-    const std::int64_t days = std::max<std::int64_t>(0, now.day - host.startDay);
-    return static_cast<std::uint64_t>(days) * pc::ticksPerDay + now.ticks;
+    return pc::TicksSinceDay(host.startDay, LocalTimeOfDay());
 }
 
 std::uint64_t ReadClock() {
-    host.clockReadSincePoll = true;
     return pc::PacedClockRead(host.clockReadings, &TicksSinceStartDay, [] {
         WaitForInput(pc::WaitReason::clockRead, pc::millisecondsPerTick);
     });

@@ -14,7 +14,7 @@ constexpr std::int64_t secondsPerDay = 86400;
 
 }  // namespace
 
-TimeOfDay LocalTimeOfDay() {
+pc::TimeOfDay LocalTimeOfDay() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};

@@ -3,40 +3,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 
+#include "pc/code_page_437.h"
 #include "pc/display.h"
 #include "pc/headless_host.h"
+#include "snapshot_format.h"
 
 std::string Snapshot() {
-    using namespace pc::headless;
-    std::string text;
-    std::string cells;
-    std::map<std::uint8_t, char> letters;
-    for (int row = 1; row <= pc::display.rows; ++row) {
-        text += RowText(row) + "\n";
-        for (int column = 1; column <= pc::display.columns; ++column) {
-            const std::uint8_t attribute = AttributeAt(column, row);
-            auto [at, added] = letters.try_emplace(attribute, 0);
-            if (added) {
-                at->second = static_cast<char>('a' + letters.size() - 1);
-            }
-            cells += at->second;
-        }
-        cells += "\n";
-    }
-    std::map<char, std::uint8_t> byLetter;
-    for (const auto& [attribute, letter] : letters) {
-        byLetter[letter] = attribute;
-    }
-    std::string legend = "attributes:";
-    for (const auto& [letter, attribute] : byLetter) {
-        char entry[8];
-        std::snprintf(entry, sizeof entry, " %c=%02X", letter, attribute);
-        legend += entry;
-    }
-    return text + legend + "\n" + cells;
+    return FormatSnapshot(
+        pc::display.columns, pc::display.rows,
+        [](int column, int row) {
+            return std::string(
+                pc::codePage437Utf8[pc::headless::CharacterAt(column + 1, row + 1)].View());
+        },
+        [](int column, int row) { return pc::headless::AttributeAt(column + 1, row + 1); });
 }
 
 std::string CompareWithGolden(const std::string& name) {

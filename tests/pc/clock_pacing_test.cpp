@@ -53,4 +53,16 @@ TEST(ClockPacing, AFreshRecordTakesTheFirstReadingAsNew) {
     EXPECT_EQ(clock.sleeps, 0);
 }
 
+// A key poll waits for input unless the clock was read since the last poll; other waits keep
+// their bound.
+TEST(ClockPacing, OnlyAPollAfterAClockReadingKeepsItsBound) {
+    clock = {{7}};
+    pc::ClockReadings readings;
+    EXPECT_EQ(pc::WaitBound(readings, pc::WaitReason::keyPoll, 10), -1);
+    EXPECT_EQ(pc::WaitBound(readings, pc::WaitReason::clockRead, 55), 55);
+    pc::PacedClockRead(readings, &ReadTicks, &SleepOneTick);
+    EXPECT_EQ(pc::WaitBound(readings, pc::WaitReason::keyPoll, 10), 10);
+    EXPECT_EQ(pc::WaitBound(readings, pc::WaitReason::keyPoll, 10), -1) << "only the next poll";
+}
+
 }  // namespace

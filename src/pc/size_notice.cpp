@@ -1,11 +1,11 @@
-#include "terminal/size_notice.h"
+#include "pc/size_notice.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
-namespace terminal {
+namespace pc {
 
 namespace {
 
@@ -17,11 +17,13 @@ std::string Size(int columns, int rows) {
 }
 
 // The wordings, longest first.
-std::vector<Wording> Wordings(int columns, int rows, const pc::ShownProgram& program) {
+std::vector<Wording> Wordings(int columns, int rows, const ShownProgram& program,
+                              std::string_view place) {
     const std::string need = Size(program.columns, program.rows);
     const std::string have = Size(columns, rows);
     return {
-        {std::string(program.name) + " needs a terminal of at least " + need + ".",
+        {std::string(program.name) + " needs a " + std::string(place) + " of at least " + need +
+             ".",
          "This one is " + have + ": please enlarge it.", "Press Esc to leave."},
         {"Needs " + need + ", is " + have + ".", "Esc leaves."},
         {"Needs " + need, "Esc quits"},
@@ -61,10 +63,11 @@ std::optional<std::vector<std::string>> Wrap(const Wording& wording, std::size_t
 
 }  // namespace
 
-std::vector<std::string> SizeNoticeLines(int columns, int rows, const pc::ShownProgram& program) {
+std::vector<std::string> SizeNoticeLines(int columns, int rows, const ShownProgram& program,
+                                         std::string_view place) {
     const auto width = static_cast<std::size_t>(std::max(columns, 1));
     const auto height = static_cast<std::size_t>(std::max(rows, 1));
-    const std::vector<Wording> wordings = Wordings(columns, rows, program);
+    const std::vector<Wording> wordings = Wordings(columns, rows, program, place);
     for (const Wording& wording : wordings) {
         if (const auto lines = Wrap(wording, width); lines && lines->size() <= height) {
             return *lines;
@@ -75,4 +78,4 @@ std::vector<std::string> SizeNoticeLines(int columns, int rows, const pc::ShownP
     return lines;
 }
 
-}  // namespace terminal
+}  // namespace pc

@@ -1,4 +1,4 @@
-#include "terminal/size_notice.h"
+#include "pc/size_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,14 @@ void PrintTo(const NoticeCase& c, std::ostream* out) {
 
 using test_support::CaseName;
 
+constexpr pc::ShownProgram shownGuide{.columns = 80, .rows = 25, .name = "lha-guide"};
+
 class SizeNotice : public testing::TestWithParam<NoticeCase> {};
 
 TEST_P(SizeNotice, FitsTheTerminal) {
     const NoticeCase& c = GetParam();
-    const std::vector<std::string> lines = terminal::SizeNoticeLines(
-        c.columns, c.rows, {.columns = 80, .rows = 25, .name = "lha-guide"});
+    const std::vector<std::string> lines =
+        pc::SizeNoticeLines(c.columns, c.rows, shownGuide, "terminal");
     EXPECT_EQ(lines, c.lines);
     EXPECT_LE(lines.size(), static_cast<std::size_t>(c.rows));
     for (const std::string& line : lines) {
@@ -59,5 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"Tiny", 9, 3, {"Needs", "80x25", "Esc quits"}},
         NoticeCase{"OneRow", 12, 1, {"80x25"}}, NoticeCase{"NarrowerThanAnyWord", 3, 1, {"80x"}}),
     CaseName<NoticeCase>);
+
+TEST(SizeNotice, NamesTheProgramAndThePlace) {
+    const pc::ShownProgram other{.columns = 100, .rows = 30, .name = "other"};
+    EXPECT_EQ(pc::SizeNoticeLines(80, 25, other, "console window").front(),
+              "other needs a console window of at least 100x30.");
+}
 
 }  // namespace
