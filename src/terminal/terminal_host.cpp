@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -117,17 +118,37 @@ TerminalHost host;
 [[noreturn]] void TerminalGone();
 bool HandleUrgentSignals();
 
+// Writes what the terminal takes now and marks whether output is left cut short: some of
+// it gone out, not all. The output never blocks, so the signals that can come from outside
+// wait the moment it takes: a crash restore taken in between would close a frame the
+// terminal already has whole, or one it never began.
+void WriteSomeAndMark(std::string_view& bytes) {
+    sigset_t outside;
+    sigset_t before;
+    sigfillset(&outside);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        sigdelset(&outside, fault);
+    }
+    sigprocmask(SIG_BLOCK, &outside, &before);
+    const std::size_t offered = bytes.size();
+    bytes.remove_prefix(WriteSome(bytes));
+    if (bytes.empty()) {
+        tty.writing = 0;
+    } else if (bytes.size() < offered) {
+        tty.writing = 1;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 // Writes everything, waiting for the terminal to take it and for signals together: a
 // terminal that stops reading holds the frame, never the handling of a kill or Ctrl-Z.
 void Write(std::string_view bytes) {
-    tty.writing = 1;
     for (;;) {
-        bytes.remove_prefix(WriteSome(bytes));
+        WriteSomeAndMark(bytes);
         if (tty.gone) {
             TerminalGone();
         }
         if (bytes.empty()) {
-            tty.writing = 0;
             if (std::exchange(host.outputStalled, false)) {
                 WakeIfSignalsPending();  // what the wait below left for the loop
             }
@@ -312,7 +333,10 @@ void DrainInFlightInput(WayOut way) {
             break;
         }
         char bytes[256];
-        const ssize_t length = read(tty.input, bytes, sizeof bytes);
+        const ssize_t length = ReadSome(bytes, sizeof bytes);
+        if (length < 0 && (errno == EAGAIN || errno == EINTR)) {
+            continue;  // flushed by a signal character since poll saw it
+        }
         if (length <= 0) {
             break;
         }
@@ -469,7 +493,7 @@ void Deliver() {
 // Reads what the terminal has sent; false when nothing was there.
 bool ReadInput() {
     char bytes[4096];
-    const ssize_t count = read(tty.input, bytes, sizeof bytes);
+    const ssize_t count = ReadSome(bytes, sizeof bytes);
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
         TerminalGone();
     }

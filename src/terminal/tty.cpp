@@ -44,24 +44,31 @@ long MillisecondsNow() {
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-// One write that never waits. Standard output's description is shared with the shell, so it
-// is made non-blocking only for the length of the call. Async-signal-safe.
+// One call on a descriptor made non-blocking for its length only: the descriptions of
+// standard input and output are shared with the shell, which must find them as they were.
+// Async-signal-safe.
+template <typename Call>
+ssize_t WithoutWaiting(int descriptor, Call call) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    if (blocking) {
+        fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
+    }
+    const ssize_t done = call();
+    const int saved = errno;
+    if (blocking) {
+        fcntl(descriptor, F_SETFL, flags);
+    }
+    errno = saved;
+    return done;
+}
+
+// One write that never waits.
 ssize_t WriteNow(const char* bytes, std::size_t count) {
     if (tty.outputNonBlocking) {
         return write(tty.output, bytes, count);
     }
-    const int flags = fcntl(tty.output, F_GETFL);
-    const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
-    if (blocking) {
-        fcntl(tty.output, F_SETFL, flags | O_NONBLOCK);
-    }
-    const ssize_t written = write(tty.output, bytes, count);
-    const int saved = errno;
-    if (blocking) {
-        fcntl(tty.output, F_SETFL, flags);
-    }
-    errno = saved;
-    return written;
+    return WithoutWaiting(tty.output, [&] { return write(tty.output, bytes, count); });
 }
 
 }  // namespace
@@ -144,6 +151,10 @@ std::size_t WriteSome(std::string_view bytes) {
         }
     }
     return total;
+}
+
+ssize_t ReadSome(char* bytes, std::size_t count) {
+    return WithoutWaiting(tty.input, [&] { return read(tty.input, bytes, count); });
 }
 
 bool OutputWritable() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <csignal>
@@ -25,7 +26,7 @@ struct Tty {
     termios found{};  // the modes as the terminal was found, handed back on every way out
     bool raw = false;
     bool gone = false;  // the terminal went away: nothing more is written or read
-    // A write is under way: a crash now cuts it short.
+    // Some of a write has gone out and the rest has not: a crash now cuts it short.
     volatile std::sig_atomic_t writing = 0;
 };
 
@@ -54,6 +55,10 @@ TerminalSize QuerySize();
 // Writes what the terminal takes now, never waiting, and returns how many bytes that was;
 // marks the terminal gone on failure.
 std::size_t WriteSome(std::string_view bytes);
+// Reads what the terminal has sent, never waiting: -1 with EAGAIN when nothing is there.
+// Input that poll reported can be gone by the read (a signal character flushes the queue),
+// and a read that waited would sleep through the signal the character raised.
+ssize_t ReadSome(char* bytes, std::size_t count);
 // Whether the terminal would take more output now.
 bool OutputWritable();
 // Drops output written but not yet taken by the terminal.
