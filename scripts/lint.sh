@@ -2,9 +2,10 @@
 # Checks the native sources under src/ against the repository's .clang-tidy, one clang-tidy a
 # core, from the compile commands of a build directory (by default build/test, configured
 # here if it is not yet). Any warning fails it; only what clang-tidy said about a file that
-# failed is shown. scripts/test.sh runs it beside the tests. The browser host's own sources
-# (src/web/web_host.cpp, web_glyphs.cpp, src/web_main.cpp) are built only by Emscripten and are
-# not in the native compile commands, so they are not checked.
+# failed is shown. scripts/test.sh runs it beside the test build. The browser host's own
+# sources (src/web/web_host.cpp, web_glyphs.cpp, src/web_main.cpp) are built only by Emscripten,
+# and the Windows host's (src/windows, src/cli/standard_stream_windows.cpp) only by MinGW-w64:
+# they are not in the native compile commands, so they are not checked.
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/test}
