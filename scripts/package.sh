@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 out=${1:-build/package}
 
 scripts/install-dependencies.sh --package >&2
-scripts/quietly.sh cmake --preset package
+# A warning is not a user's failure, whatever an earlier configuration here (the tests') chose.
+scripts/quietly.sh cmake --preset package -DLHA_WERROR=OFF
 scripts/quietly.sh cmake --build --preset package
 mkdir -p "$out"
 rm -f "$out"/lha-guide_*.deb
