@@ -278,10 +278,11 @@ async function busyTotals(session) {
   return { script: value("ScriptDuration"), task: value("TaskDuration") };
 }
 
-// Generous bounds of idle script and task time: the measuring itself costs a little, a guide
-// that polls costs more.
+// Generous bounds of idle script and task time: the measuring itself costs a little, and the
+// browser's own tasks (the measuring's, a collection) stretch on a loaded machine, seen at
+// 25 ms; a guide that polls would run for much of the two seconds.
 const scriptTolerance = 0.002;
-const taskTolerance = 0.025;
+const taskTolerance = 0.1;
 
 // Between two readings of busyTotals, no more script and task time than the measuring costs.
 function assertQuiet(first, second) {
