@@ -137,6 +137,8 @@ const svgText = 'font-family="monospace" font-size="12.8" text-anchor="middle" d
 function firstPaint(picture) {
   return `<svg id="first-paint" aria-hidden="true" viewBox="0 0 ${picture.columns * cellWidth} ` +
          `${picture.rows * cellHeight}" preserveAspectRatio="none" shape-rendering="crispEdges" ` +
+         // One character a position: nothing to shape, and its layout is the cheaper for it.
+         `text-rendering="optimizeSpeed" ` +
          `${svgText}>${svgContent(picture, 0, 0, picture.columns, picture.rows)}</svg>`;
 }
 

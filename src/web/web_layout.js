@@ -60,8 +60,10 @@ const lhaPage = (() => {
   // The screen is the page: as large as the window allows, in whole device pixels a cell,
   // the header shown only as far as it fits beside it, and nothing wider than the window.
   // Browser zoom changes the ratio and the window's CSS size together, so the screen keeps
-  // its device pixels or gains some. True when the cell changed.
-  page.layOut = () => {
+  // its device pixels or gains some. True when the cell changed. With placeOnly it only
+  // places the screen, which is all the first paint needs: the canvas and the text layer's
+  // scale wait for the rest of the script.
+  page.layOut = (placeOnly = false) => {
     const ratio = window.devicePixelRatio || 1;
     const viewportWidth = document.documentElement.clientWidth;
     const viewportHeight = window.innerHeight;
@@ -70,6 +72,9 @@ const lhaPage = (() => {
     // On a phone held upright the screen is as wide as the phone and small: turning it helps.
     const [turnedWidth] = largestCell(viewportHeight, viewportWidth, ratio);
     turnHint.hidden = !(viewportHeight > viewportWidth && turnedWidth > width * 1.25);
+    // The size first, so that the one layout the header's measure forces is the screen's.
+    grid.style.width = screenWidth + "px";
+    grid.style.height = screenHeight + "px";
     document.body.dataset.header = "full";
     const room = viewportHeight - screenHeight;
     if (header.getBoundingClientRect().height > room) {
@@ -82,9 +87,8 @@ const lhaPage = (() => {
                                                             screenHeight) / 2), ratio);
     grid.style.left = left + "px";
     grid.style.top = top + "px";
-    grid.style.width = screenWidth + "px";
-    grid.style.height = screenHeight + "px";
     endedLine.style.top = top + screenHeight + 8 + "px";
+    if (placeOnly) return false;
     const cell = page.cell;
     if (cell.width === width && cell.height === height && cell.ratio === ratio) return false;
     canvas.width = width * columns;
@@ -129,7 +133,7 @@ const lhaPage = (() => {
   });
 
   window.addEventListener("resize", () => (page.resized ?? page.layOut)());
-  page.layOut();
+  page.layOut(true);
   // The module and its loader with the rest of the script, side by side.
   page.module = fetch("lha-guide.wasm?" + build).then((response) => {
     if (!response.ok) throw new Error("lha-guide.wasm: " + response.status);
