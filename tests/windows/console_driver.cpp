@@ -368,8 +368,11 @@ void Quit(const std::string& program, const Settings& before) {
     }
 }
 
-// Makes the console's window and buffer columns by rows, as a user resizing the window does;
-// the console tells the programs that read it.
+// Makes the console's window and buffer columns by rows, as a user resizing the window does,
+// and tells the programs that read it. The buffer and the window are set one after the other
+// here, and the console reports the buffer's change at once: a program that looked between
+// the two would find the window not yet changed. A console resized by its user changes both
+// before it reports, so the driver reports the finished change too.
 bool ResizeConsole(int newColumns, int newRows) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(output, &info);
@@ -384,8 +387,14 @@ bool ResizeConsole(int newColumns, int newRows) {
                                       SetConsoleWindowInfo(output, TRUE, &window);
     if (!done) {
         Fail("cannot resize the console (error " + std::to_string(GetLastError()) + ")");
+        return false;
     }
-    return done;
+    INPUT_RECORD record{};
+    record.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    record.Event.WindowBufferSizeEvent.dwSize = size;
+    DWORD written = 0;
+    WriteConsoleInputW(input, &record, 1, &written);
+    return true;
 }
 
 bool ShowsNotice(const std::vector<CHAR_INFO>& cells, int width,
