@@ -50,6 +50,17 @@ bool MenuShown(const Session& guide, std::size_t from = 0) {
     return Shows(guide, guide_pty::mouseReportsOn, from) && FrameWritten(guide, from);
 }
 
+// Where every case here begins: the guide started and its menu drawn.
+testing::AssertionResult StartedAtMenu(Session& guide) {
+    if (!guide.Started()) {
+        return testing::AssertionFailure() << "not started";
+    }
+    if (!guide.ReadUntil([&] { return MenuShown(guide); })) {
+        return testing::AssertionFailure() << "no menu";
+    }
+    return testing::AssertionSuccess();
+}
+
 // Whether the last of the two sequences in the output is the second one.
 bool LastIs(std::string_view output, std::string_view earlier, std::string_view later) {
     const std::size_t on = output.rfind(earlier);
@@ -119,8 +130,7 @@ class GuideSignal : public testing::TestWithParam<SignalCase> {};
 TEST_P(GuideSignal, HandsTheTerminalBackFirst) {
     const SignalCase& c = GetParam();
     Session guide(Guide());
-    ASSERT_TRUE(guide.Started());
-    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    ASSERT_TRUE(StartedAtMenu(guide));
     const std::size_t signalled = guide.Output().size();
     ASSERT_TRUE(guide.Signal(c.signal));
     const std::optional<int> changed = guide.WaitForEndOrStop();
@@ -175,8 +185,7 @@ class GuideWayOut : public testing::TestWithParam<WayOutCase> {};
 TEST_P(GuideWayOut, BeginsAndEndsEverySynchronizedFrameOnce) {
     const WayOutCase& way = GetParam();
     Session guide(Guide());
-    ASSERT_TRUE(guide.Started());
-    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    ASSERT_TRUE(StartedAtMenu(guide));
     if (way.keys.empty()) {
         ASSERT_TRUE(guide.Signal(way.signal));
     } else {
@@ -202,8 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 // size that did not change; a size that did change is painted for.
 TEST(GuideResize, OnlyAChangedSizeIsRepainted) {
     Session guide(Guide());
-    ASSERT_TRUE(guide.Started());
-    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    ASSERT_TRUE(StartedAtMenu(guide));
     guide.ReadFor(std::chrono::milliseconds(100));
     const std::size_t settled = guide.Output().size();
     for (int i = 0; i < 1000; ++i) {
@@ -269,8 +277,7 @@ void FillTheTerminal(Session& guide) {
 TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     const int signal = GetParam().signal;
     Session guide(Guide());
-    ASSERT_TRUE(guide.Started());
-    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    ASSERT_TRUE(StartedAtMenu(guide));
     guide.HoldOutput(true);
     if (GetParam().fillFirst) {
         ASSERT_NO_FATAL_FAILURE(FillTheTerminal(guide));
@@ -306,8 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
 // key to wake it.
 TEST(GuideResize, OneThatComesWhileAWriteWaitsIsPaintedForOnceTheTerminalReads) {
     Session guide(Guide());
-    ASSERT_TRUE(guide.Started());
-    ASSERT_TRUE(guide.ReadUntil([&] { return MenuShown(guide); })) << "no menu";
+    ASSERT_TRUE(StartedAtMenu(guide));
     ASSERT_NO_FATAL_FAILURE(FillTheTerminal(guide));
     ASSERT_TRUE(guide.Resize(40, 20));
     ASSERT_TRUE(guide.ReadUntil([&] { return ResizesTaken(guide); })) << "the resize never taken";
