@@ -67,10 +67,16 @@ function pictureOf(frame, instance) {
 
 const number = (value) => Number(value.toFixed(3)).toString();
 
+// Whether the character is drawn in the font, not as rectangles or not at all.
+function isLetter(picture, character) {
+  const text = picture.codePoints[character];
+  return !picture.glyphs[character] && text !== " " && text !== "\u00A0";
+}
+
 // The picture's elements for the cells from (left, top) to (right, bottom), exclusive, drawn
 // as the page's canvas draws them: backgrounds, then line, block and shade characters as
-// rectangles, then the font's characters centred in their cells.
-function svgContent(picture, left, top, right, bottom) {
+// rectangles, then, with letters, the font's characters centred in their cells.
+function svgContent(picture, left, top, right, bottom, { letters }) {
   const fills = new Map();  // colour -> path data
   const texts = new Map();  // colour -> text elements
   const add = (map, key, value) => map.set(key, (map.get(key) ?? "") + value);
@@ -111,8 +117,8 @@ function svgContent(picture, left, top, right, bottom) {
         column = end - 1;
         continue;
       }
+      if (!letters || !isLetter(picture, character)) continue;
       const text = picture.codePoints[character];
-      if (text === " " || text === "\u00A0") continue;
       if (run?.foreground !== foreground || run.row !== row) {
         run = { foreground, row, xs: [], text: "" };
         runs.push(run);
@@ -134,24 +140,48 @@ function svgContent(picture, left, top, right, bottom) {
 
 const svgText = 'font-family="monospace" font-size="12.8" text-anchor="middle" dominant-baseline="central"';
 
+// The first picture's backgrounds, lines and blocks; its letters are the text layer's, coloured
+// until the canvas takes over, so that the first paint lays out the screen's text only once.
 function firstPaint(picture) {
   return `<svg id="first-paint" aria-hidden="true" viewBox="0 0 ${picture.columns * cellWidth} ` +
-         `${picture.rows * cellHeight}" preserveAspectRatio="none" shape-rendering="crispEdges" ` +
-         // One character a position: nothing to shape, and its layout is the cheaper for it.
-         `text-rendering="optimizeSpeed" ` +
-         `${svgText}>${svgContent(picture, 0, 0, picture.columns, picture.rows)}</svg>`;
+         `${picture.rows * cellHeight}" preserveAspectRatio="none" shape-rendering="crispEdges">` +
+         `${svgContent(picture, 0, 0, picture.columns, picture.rows, { letters: false })}</svg>`;
 }
 
+// The screen's text a row a line, its letters in runs of one colour (class "f" and the colour's
+// number); the rest, drawn by the picture beneath, uncoloured.
 function screenText(picture) {
   let rows = "";
   for (let row = 0; row < picture.rows; ++row) {
     let line = "";
+    let lastColumn = -1;
     for (let column = 0; column < picture.columns; ++column) {
-      line += picture.codePoints[picture.at(column, row).character];
+      if (!/^\s$/u.test(picture.codePoints[picture.at(column, row).character])) lastColumn = column;
     }
-    rows += `<div>${escapeHtml(line.replace(/\s+$/u, ""))}</div>`;
+    let open = -1;  // the colour of the open run
+    for (let column = 0; column <= lastColumn; ++column) {
+      const { character, attribute } = picture.at(column, row);
+      const text = picture.codePoints[character];
+      const colour = isLetter(picture, character) ? attribute & 0x0F : -1;
+      // A space goes on in the open run; anything else of another colour ends it.
+      if (colour !== open && (colour !== -1 || text !== " ")) {
+        if (open !== -1) line += "</span>";
+        if (colour !== -1) line += `<span class="f${colour}">`;
+        open = colour;
+      }
+      line += escapeHtml(text);
+    }
+    if (open !== -1) line += "</span>";
+    rows += `<div>${line}</div>`;
   }
   return rows;
+}
+
+// The colours of the letters in the first paint, for the classes screenText gave them.
+function letterColours(picture, text) {
+  const used = new Set([...text.matchAll(/<span class="f(\d+)">/g)].map((match) => Number(match[1])));
+  return [...used].sort((a, b) => a - b)
+    .map((colour) => `  #text.first-paint .f${colour} { color: ${picture.palette[colour]}; }`).join("\n");
 }
 
 // The icon: a square around the screen's block graphics (Unicode's block elements), a cell
@@ -177,7 +207,7 @@ function icon(picture) {
   return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="${number(x)} ${number(y)} ${side} ${side}" ` +
          `shape-rendering="crispEdges" ${svgText}><rect x="${number(x)}" y="${number(y)}" ` +
          `width="${side}" height="${side}" fill="${background}"/>` +
-         `${svgContent(picture, left, top, right, bottom)}</svg>\n`;
+         `${svgContent(picture, left, top, right, bottom, { letters: true })}</svg>\n`;
 }
 
 function meta(template, name) {
@@ -209,11 +239,13 @@ const manifest = JSON.stringify({
   theme_color: meta(template, "theme-color"),
   icons: [{ src: "icon.svg", sizes: "any", type: "image/svg+xml", purpose: "any" }],
 }, null, 2) + "\n";
+const text = screenText(picture);
 const page = template
   .replaceAll("@COLUMNS@", String(picture.columns))
   .replaceAll("@ROWS@", String(picture.rows))
   .replace("@FIRST_PAINT@", () => firstPaint(picture))
-  .replace("@SCREEN_TEXT@", () => screenText(picture))
+  .replace("@SCREEN_TEXT@", () => text)
+  .replace("@LETTER_COLOURS@", () => letterColours(picture, text))
   .replace("@LAYOUT_SCRIPT@", () => layoutScript.trimEnd());
 const hash = createHash("sha256");
 for (const part of [page, iconSvg, manifest, loader, readFileSync(join(site, "lha-guide.wasm"))]) {

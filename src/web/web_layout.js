@@ -1,7 +1,9 @@
 // The part of the page's script that the page carries in itself, run as soon as the screen's
-// first picture has arrived: it places the screen, keeps the keys typed before the program
-// runs, and fetches the program and the rest of the script (web_page.js), which takes over
-// through lhaPage. It knows nothing of the program: its size comes from the page.
+// box has been parsed, before its picture: it places the screen while the header alone is
+// there to measure, keeps the keys typed before the program runs and fetches the program.
+// Once the page is parsed, lhaPage.start() shows it and fetches the rest of the script
+// (web_page.js), which takes over through lhaPage. It knows nothing of the program: its size
+// comes from the page.
 const lhaPage = (() => {
   "use strict";
 
@@ -10,7 +12,6 @@ const lhaPage = (() => {
   const rows = Number(grid.dataset.rows);
   const build = grid.dataset.build;  // the files' content hash, so that no stale copy is used
   const typeAheadKeys = 15;          // what the PC keyboard's buffer holds
-  const textFontSize = 16;           // the text layer's own size and line height
 
   // Named keys, numbered as the host's web_keys.h numbers them.
   const namedKeys = ["", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft", "Home", "End",
@@ -24,13 +25,12 @@ const lhaPage = (() => {
   const title = header.querySelector("h1");
   const turnHint = document.getElementById("turn");
   const canvas = grid.querySelector("canvas");
-  const textLayer = document.getElementById("text");
-  const endedLine = document.getElementById("ended");
 
   const page = {
     columns, rows, grid, canvas,
-    // The cell in device pixels, the ratio, and the font's advance at 100 px.
-    cell: { width: 0, height: 0, ratio: 1, advance: 60 },
+    // The cell in device pixels, the ratio, the font's advance at 100 px (a monospace font's
+    // usual until it is measured) and the font's size in device pixels.
+    cell: { width: 0, height: 0, ratio: 1, advance: 60, fontSize: 0 },
     typeAhead: [],     // keys pressed before the program runs: [typed, named, shift]
     takeKey: null,     // set by the rest of the script: a key for the program, true if taken
     resized: null,     // set by the rest of the script: the layout done and drawn again
@@ -61,8 +61,8 @@ const lhaPage = (() => {
   // the header shown only as far as it fits beside it, and nothing wider than the window.
   // Browser zoom changes the ratio and the window's CSS size together, so the screen keeps
   // its device pixels or gains some. True when the cell changed. With placeOnly it only
-  // places the screen, which is all the first paint needs: the canvas and the text layer's
-  // scale wait for the rest of the script.
+  // places the screen and sizes its text, which is all the first paint needs: the canvas and
+  // the font's measure wait for the rest of the script.
   page.layOut = (placeOnly = false) => {
     const ratio = window.devicePixelRatio || 1;
     const viewportWidth = document.documentElement.clientWidth;
@@ -87,19 +87,27 @@ const lhaPage = (() => {
                                                             screenHeight) / 2), ratio);
     grid.style.left = left + "px";
     grid.style.top = top + "px";
-    endedLine.style.top = top + screenHeight + 8 + "px";
-    if (placeOnly) return false;
+    // The line under the screen is parsed after this script, and hidden until the program ends.
+    if (!placeOnly) document.getElementById("ended").style.top = top + screenHeight + 8 + "px";
     const cell = page.cell;
-    if (cell.width === width && cell.height === height && cell.ratio === ratio) return false;
-    canvas.width = width * columns;
-    canvas.height = height * rows;
-    const measure = canvas.getContext("2d", { alpha: false });
-    measure.font = "100px monospace";
-    page.cell = { width, height, ratio, advance: measure.measureText("M").width || 60 };
-    // The text layer: one line a row, at a size of its own scaled onto the cells.
-    const scaleX = (width / ratio) / (page.cell.advance * textFontSize / 100);
-    const scaleY = (height / ratio) / textFontSize;
-    textLayer.style.transform = `scale(${scaleX}, ${scaleY})`;
+    let { advance } = cell;
+    if (!placeOnly && cell.width === width && cell.height === height && cell.ratio === ratio) {
+      return false;
+    }
+    if (!placeOnly) {
+      canvas.width = width * columns;
+      canvas.height = height * rows;
+      const measure = canvas.getContext("2d", { alpha: false });
+      measure.font = "100px monospace";
+      advance = measure.measureText("M").width || advance;
+    }
+    // The font as large as fits the cell, four fifths of its height at most.
+    const fontSize = Math.max(1, Math.floor(Math.min(height * 0.8, width * 100 / advance)));
+    grid.style.setProperty("--cell-width", width / ratio + "px");
+    grid.style.setProperty("--cell-height", height / ratio + "px");
+    grid.style.setProperty("--font-size", fontSize / ratio + "px");
+    if (placeOnly) return false;
+    page.cell = { width, height, ratio, advance, fontSize };
     return true;
   };
 
@@ -132,18 +140,27 @@ const lhaPage = (() => {
     if (key && (page.takeKey ?? page.keepKey)(key)) event.preventDefault();
   });
 
-  window.addEventListener("resize", () => (page.resized ?? page.layOut)());
+  // Until the rest of the script takes over, a resize only places the screen again.
+  window.addEventListener("resize", () => {
+    if (page.resized) page.resized();
+    else page.layOut(true);
+  });
   page.layOut(true);
-  // The module and its loader with the rest of the script, side by side.
   page.module = fetch("lha-guide.wasm?" + build).then((response) => {
     if (!response.ok) throw new Error("lha-guide.wasm: " + response.status);
     return response.arrayBuffer();
   }).then((bytes) => WebAssembly.compile(bytes));
-  const script = document.createElement("script");
-  script.src = "lha-guide.js?" + build;
-  document.body.appendChild(script);
-  if ("serviceWorker" in navigator) {
-    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js"));
-  }
+
+  // The page is parsed: it is shown whole, and only now is the module's loader with the rest
+  // of the script fetched, so that it runs after the first paint, not before.
+  page.start = () => {
+    document.body.dataset.shown = "";
+    const script = document.createElement("script");
+    script.src = "lha-guide.js?" + build;
+    document.body.appendChild(script);
+    if ("serviceWorker" in navigator) {
+      window.addEventListener("load", () => navigator.serviceWorker.register("sw.js"));
+    }
+  };
   return page;
 })();

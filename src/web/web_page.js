@@ -79,10 +79,9 @@
   // changed.
   function layOut() {
     page.layOut();
-    const { width, height, ratio, advance } = page.cell;
+    const { width, height, ratio, fontSize } = page.cell;
     if (cell.width === width && cell.height === height && cell.ratio === ratio && cell.font) return;
-    const size = Math.max(1, Math.floor(Math.min(height * 0.8, width * 100 / advance)));
-    cell = { width, height, ratio, font: size + "px monospace" };
+    cell = { width, height, ratio, font: fontSize + "px monospace" };
     if (machine) learnGlyphs();
     drawn.characters.fill(-1);
     drawAll();
@@ -212,6 +211,7 @@
     drawAll();
     // The picture the page came with stays until the canvas shows the same.
     firstPaint?.remove();
+    textLayer.classList.remove("first-paint");
     updateText();
     if (frame.highlight) highlight.textContent = frame.highlight;
   }

@@ -60,20 +60,30 @@ async function openHeld(url) {
   return { page, messages, release, close };
 }
 
-// Each cell's most common colour in a screenshot.
+// The sixteen colours of the VGA text mode, as the screen draws them.
+const vgaColours = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+
+// Each cell's colours in a screenshot: those of the sixteen that fill three of its pixels or
+// more, its background and whatever is drawn on it (a letter's edges, smoothed, are none of
+// them).
 async function cellColours(page) {
   await screenshotPixels(page);
-  return page.evaluate(() => {
+  return page.evaluate((palette) => {
+    const vga = new Set(palette);
     const colours = [];
     for (let row = 1; row <= 25; ++row) {
       for (let column = 1; column <= 80; ++column) {
         const counts = new Map();
-        for (const pixel of window.cellPixels(column, row).flat()) counts.set(pixel, (counts.get(pixel) ?? 0) + 1);
-        colours.push([...counts].sort((a, b) => b[1] - a[1])[0][0]);
+        for (const pixel of window.cellPixels(column, row).flat()) {
+          if (vga.has(pixel)) counts.set(pixel, (counts.get(pixel) ?? 0) + 1);
+        }
+        colours.push([...counts].filter(([, count]) => count >= 3).map(([colour]) => colour)
+          .sort((a, b) => a - b).join(" "));
       }
     }
     return colours;
-  });
+  }, vgaColours);
 }
 
 describe("loading", () => {
