@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include <algorithm>
+
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/dos.h"
@@ -14,6 +16,15 @@ void ResetMachine(const MachineSetup& setup) {
     ResetMouseDriver(setup.mouseInstalled);
     ResetClock();
     ResetMemory();
+}
+
+void ResetMachineFor(const ShownProgram& program, int columns, int rows) {
+    const bool fits = Fits(program, columns, rows);
+    MachineSetup setup;
+    setup.columns = fits ? std::min(columns, maxColumns) : program.columns;
+    setup.rows = fits ? std::min(rows, maxRows) : program.rows;
+    setup.mouseInstalled = true;
+    ResetMachine(setup);
 }
 
 }  // namespace pc

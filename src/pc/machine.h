@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pc/display.h"
+#include "pc/shown_program.h"
 
 namespace pc {
 
@@ -13,5 +14,10 @@ struct MachineSetup {
 
 // Powers the machine on afresh: display, keyboard, mouse driver, clock and memory.
 void ResetMachine(const MachineSetup& setup);
+
+// Powers the machine on for the program in a place of columns by rows, the mouse driver
+// installed: the display as large as the place (up to the largest the machine has) where the
+// program fits, else the program's own size, shown once the place is enlarged.
+void ResetMachineFor(const ShownProgram& program, int columns, int rows);
 
 }  // namespace pc

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // What a host is told about the program it shows, by the composition root that puts the
 // two together: a host chooses nothing about the program itself.
 namespace pc {
@@ -16,5 +19,12 @@ struct ShownProgram {
     // without its full stop, so that the host may add the exit code.
     const char* endedNotice = "";
 };
+
+// Whether a place of columns by rows (a terminal, a console window) holds the program's screen.
+bool Fits(const ShownProgram& program, int columns, int rows);
+
+// Why the program cannot be shown where its output goes: base, then the program's hint in
+// parentheses when it has one.
+std::string CannotShowReason(const ShownProgram& program, std::string_view base);
 
 }  // namespace pc

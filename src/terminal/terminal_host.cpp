@@ -163,10 +163,6 @@ void Write(std::string_view bytes) {
     }
 }
 
-bool Fits(TerminalSize size) {
-    return size.columns >= host.program.columns && size.rows >= host.program.rows;
-}
-
 void ShowSizeNotice() {
     std::string notice = "\x1b[?2026h\x1b[0m";
     if (host.options.cursorVisibility) {
@@ -201,7 +197,7 @@ TerminalSize CurrentSize() {
 void LearnSize() {
     host.size = CurrentSize();
     ResizeModel(host.model, host.size.columns, host.size.rows);
-    host.tooSmall = !Fits(host.size);
+    host.tooSmall = !pc::Fits(host.program, host.size.columns, host.size.rows);
     if (host.tooSmall) {
         ShowSizeNotice();
     }
@@ -607,11 +603,7 @@ bool OneTerminal() {
 // can. Where the output is no terminal at all, the program's hint says what still works.
 std::string CannotStartReason(const char* term) {
     if (!isatty(STDOUT_FILENO)) {
-        std::string reason = "standard output is not a terminal";
-        if (*host.program.cannotShowHint != '\0') {
-            reason = reason + " (" + host.program.cannotShowHint + ")";
-        }
-        return reason;
+        return pc::CannotShowReason(host.program, "standard output is not a terminal");
     }
     if (!isatty(STDIN_FILENO)) {
         return "standard input is not a terminal";
@@ -664,12 +656,7 @@ bool StartTerminalHost(const pc::ShownProgram& program) {
     AskDeviceAttributes(restoreMilliseconds);
 
     const TerminalSize found = CurrentSize();
-    const bool fits = Fits(found);
-    pc::MachineSetup setup;
-    setup.columns = fits ? std::min(found.columns, pc::maxColumns) : program.columns;
-    setup.rows = fits ? std::min(found.rows, pc::maxRows) : program.rows;
-    setup.mouseInstalled = true;
-    pc::ResetMachine(setup);
+    pc::ResetMachineFor(program, found.columns, found.rows);
 
     host.startDay = LocalTimeOfDay().day;
     host.clockReadings = {};

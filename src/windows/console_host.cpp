@@ -65,10 +65,6 @@ class LockedConsole {
     LockedConsole& operator=(const LockedConsole&) = delete;
 };
 
-bool Fits(const WindowArea& area) {
-    return area.columns >= host.program.columns && area.rows >= host.program.rows;
-}
-
 WindowArea CurrentArea() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(host.output, &info)) {
@@ -111,7 +107,7 @@ void ShowSizeNotice() {
 // notice while it is too small.
 void LearnArea() {
     host.area = CurrentArea();
-    host.tooSmall = !Fits(host.area);
+    host.tooSmall = !pc::Fits(host.program, host.area.columns, host.area.rows);
     host.repaint = true;
     if (host.tooSmall) {
         ShowSizeNotice();
@@ -331,11 +327,7 @@ std::string CannotStartReason(HANDLE input, HANDLE output) {
     DWORD mode = 0;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleMode(output, &mode) || !GetConsoleScreenBufferInfo(output, &info)) {
-        std::string reason = "standard output is not a console";
-        if (*host.program.cannotShowHint != '\0') {
-            reason = reason + " (" + host.program.cannotShowHint + ")";
-        }
-        return reason;
+        return pc::CannotShowReason(host.program, "standard output is not a console");
     }
     if (!GetConsoleMode(input, &mode)) {
         return "standard input is not a console";
@@ -376,12 +368,7 @@ bool StartConsoleHost(const pc::ShownProgram& program) {
         SetConsoleMode(host.input, inputMode);
         host.area = CurrentArea();
     }
-    const bool fits = Fits(host.area);
-    pc::MachineSetup setup;
-    setup.columns = fits ? std::min(host.area.columns, pc::maxColumns) : program.columns;
-    setup.rows = fits ? std::min(host.area.rows, pc::maxRows) : program.rows;
-    setup.mouseInstalled = true;
-    pc::ResetMachine(setup);
+    pc::ResetMachineFor(program, host.area.columns, host.area.rows);
     host.shown.assign(static_cast<std::size_t>(pc::maxColumns) * pc::display.rows, unknownCell);
 
     host.startDay = LocalTimeOfDay().day;
