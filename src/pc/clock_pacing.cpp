@@ -10,8 +10,10 @@ std::uint64_t TicksSinceDay(std::int64_t startDay, const TimeOfDay& now) {
     return static_cast<std::uint64_t>(days) * ticksPerDay + now.ticks;
 }
 
-std::uint64_t PacedClockRead(ClockReadings& readings, std::uint64_t (*readTicks)(),
-                             void (*sleepOneTick)()) {
+namespace {
+
+template <typename ReadTicks, typename SleepOneTick>
+std::uint64_t Paced(ClockReadings& readings, ReadTicks readTicks, SleepOneTick sleepOneTick) {
     std::uint64_t total = readTicks();
     if (total == readings.lastTicks && ++readings.sameTickReadings >= 2) {
         sleepOneTick();
@@ -25,11 +27,29 @@ std::uint64_t PacedClockRead(ClockReadings& readings, std::uint64_t (*readTicks)
     return total;
 }
 
+}  // namespace
+
+std::uint64_t PacedClockRead(ClockReadings& readings, std::uint64_t (*readTicks)(),
+                             void (*sleepOneTick)()) {
+    return Paced(readings, readTicks, sleepOneTick);
+}
+
 int WaitBound(ClockReadings& readings, WaitReason reason, int timeoutMilliseconds) {
     if (reason != WaitReason::keyPoll) {
         return timeoutMilliseconds;
     }
     return std::exchange(readings.readSinceKeyPoll, false) ? timeoutMilliseconds : -1;
+}
+
+LocalClock StartLocalClock(TimeOfDay (*timeOfDay)()) {
+    return {.timeOfDay = timeOfDay, .startDay = timeOfDay().day, .readings = {}};
+}
+
+std::uint64_t ReadLocalClock(LocalClock& clock,
+                             void (*waitForInput)(WaitReason reason, int timeoutMilliseconds)) {
+    return Paced(
+        clock.readings, [&clock] { return TicksSinceDay(clock.startDay, clock.timeOfDay()); },
+        [waitForInput] { waitForInput(WaitReason::clockRead, millisecondsPerTick); });
 }
 
 }  // namespace pc

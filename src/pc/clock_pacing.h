@@ -42,4 +42,20 @@ std::uint64_t PacedClockRead(ClockReadings& readings, std::uint64_t (*readTicks)
 // bound the program asked for.
 int WaitBound(ClockReadings& readings, WaitReason reason, int timeoutMilliseconds);
 
+// A host's clock on the local time of day, read through the host's own function: ticks
+// counted on from the midnight before it started, paced as PacedClockRead paces them.
+struct LocalClock {
+    TimeOfDay (*timeOfDay)() = nullptr;
+    std::int64_t startDay = 0;
+    ClockReadings readings;
+};
+
+// A clock started now, with no readings yet.
+LocalClock StartLocalClock(TimeOfDay (*timeOfDay)());
+
+// The ticks for the program; the sleep until the next tick is the host's wait for input, one
+// tick long.
+std::uint64_t ReadLocalClock(LocalClock& clock,
+                             void (*waitForInput)(WaitReason reason, int timeoutMilliseconds));
+
 }  // namespace pc

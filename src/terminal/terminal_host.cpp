@@ -107,8 +107,7 @@ struct TerminalHost {
     Clock::time_point lastByte;
     Clock::time_point lastMouseReport;
     std::uint32_t mouseReportsSeen = 0;
-    std::int64_t startDay = 0;
-    pc::ClockReadings clockReadings;
+    pc::LocalClock clock;
     std::string frame;
     std::vector<InputEvent> events;
 };
@@ -533,7 +532,7 @@ void WaitOnce(int timeoutMilliseconds) {
 }
 
 void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
-    timeoutMilliseconds = pc::WaitBound(host.clockReadings, reason, timeoutMilliseconds);
+    timeoutMilliseconds = pc::WaitBound(host.clock.readings, reason, timeoutMilliseconds);
     HandleSignals();
     Present();
     WaitOnce(timeoutMilliseconds);
@@ -557,15 +556,8 @@ void DiscardInput() {
     host.events.clear();
 }
 
-// Ticks counted on from the midnight before the host started.
-std::uint64_t TicksSinceStartDay() {
-    return pc::TicksSinceDay(host.startDay, LocalTimeOfDay());
-}
-
 std::uint64_t ReadClock() {
-    return pc::PacedClockRead(host.clockReadings, &TicksSinceStartDay, [] {
-        WaitForInput(pc::WaitReason::clockRead, pc::millisecondsPerTick);
-    });
+    return pc::ReadLocalClock(host.clock, &WaitForInput);
 }
 
 // Ctrl-C that reached the machine as a character (the terminal's interrupt character is
@@ -658,8 +650,7 @@ bool StartTerminalHost(const pc::ShownProgram& program) {
     const TerminalSize found = CurrentSize();
     pc::ResetMachineFor(program, found.columns, found.rows);
 
-    host.startDay = LocalTimeOfDay().day;
-    host.clockReadings = {};
+    host.clock = pc::StartLocalClock(&LocalTimeOfDay);
     LearnSize();
     pc::InstallHost({&WaitForInput, &DiscardInput, &ReadClock, &EndProcess, &Interrupt});
     return true;

@@ -45,8 +45,7 @@ struct ConsoleHost {
     WindowArea area;
     bool tooSmall = false;
     bool repaint = true;  // the whole display to be written again
-    std::int64_t startDay = 0;
-    pc::ClockReadings clockReadings;
+    pc::LocalClock clock;
     // What the console was last given for each display cell, row by row, maxColumns to a
     // row; a cell no character can be means "not known", as after a repaint is asked for.
     std::vector<CHAR_INFO> shown;
@@ -285,7 +284,7 @@ void WaitOnce(int timeoutMilliseconds) {
 
 void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
     Present();
-    WaitOnce(pc::WaitBound(host.clockReadings, reason, timeoutMilliseconds));
+    WaitOnce(pc::WaitBound(host.clock.readings, reason, timeoutMilliseconds));
     // While the window is too small the program is not shown, and waits until it is again.
     while (host.tooSmall) {
         WaitOnce(-1);
@@ -296,15 +295,8 @@ void DiscardInput() {
     FlushConsoleInputBuffer(host.input);
 }
 
-// Ticks counted on from the midnight before the host started.
-std::uint64_t TicksSinceStartDay() {
-    return pc::TicksSinceDay(host.startDay, LocalTimeOfDay());
-}
-
 std::uint64_t ReadClock() {
-    return pc::PacedClockRead(host.clockReadings, &TicksSinceStartDay, [] {
-        WaitForInput(pc::WaitReason::clockRead, pc::millisecondsPerTick);
-    });
+    return pc::ReadLocalClock(host.clock, &WaitForInput);
 }
 
 void EndProcess(std::uint8_t exitCode) {
@@ -371,7 +363,7 @@ bool StartConsoleHost(const pc::ShownProgram& program) {
     pc::ResetMachineFor(program, host.area.columns, host.area.rows);
     host.shown.assign(static_cast<std::size_t>(pc::maxColumns) * pc::display.rows, unknownCell);
 
-    host.startDay = LocalTimeOfDay().day;
+    host.clock = pc::StartLocalClock(&LocalTimeOfDay);
     {
         LockedConsole locked;
         LearnArea();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +64,38 @@ TEST(ClockPacing, OnlyAPollAfterAClockReadingKeepsItsBound) {
     pc::PacedClockRead(readings, &ReadTicks, &SleepOneTick);
     EXPECT_EQ(pc::WaitBound(readings, pc::WaitReason::keyPoll, 10), 10);
     EXPECT_EQ(pc::WaitBound(readings, pc::WaitReason::keyPoll, 10), -1) << "only the next poll";
+}
+
+// The local time as a script, as a host's own function reads it; the host's waits recorded.
+std::vector<pc::TimeOfDay> times;
+std::size_t nextTime = 0;
+std::vector<std::pair<pc::WaitReason, int>> waits;
+
+pc::TimeOfDay ScriptedTimeOfDay() {
+    return times[nextTime++];
+}
+
+void RecordWait(pc::WaitReason reason, int timeoutMilliseconds) {
+    waits.emplace_back(reason, timeoutMilliseconds);
+}
+
+// Ticks run on from the midnight of the day the clock started, through the next midnight and
+// back past the start when the clock is set back; the third reading of one tick waits for
+// input one tick long, as a clock reading.
+TEST(LocalClock, CountsFromTheStartDaysMidnightAndWaitsOneTickOnTheThirdReading) {
+    times = {{10, 500}, {10, 600}, {11, 7}, {9, 40}, {9, 40}, {9, 40}, {9, 41}};
+    nextTime = 0;
+    waits.clear();
+    pc::LocalClock local = pc::StartLocalClock(&ScriptedTimeOfDay);
+    EXPECT_EQ(pc::ReadLocalClock(local, &RecordWait), 600u);
+    EXPECT_EQ(pc::ReadLocalClock(local, &RecordWait), pc::ticksPerDay + 7);
+    EXPECT_EQ(pc::ReadLocalClock(local, &RecordWait), 40u);
+    EXPECT_EQ(pc::ReadLocalClock(local, &RecordWait), 40u);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(pc::ReadLocalClock(local, &RecordWait), 41u);
+    const std::vector<std::pair<pc::WaitReason, int>> oneTick = {
+        {pc::WaitReason::clockRead, pc::millisecondsPerTick}};
+    EXPECT_EQ(waits, oneTick);
 }
 
 }  // namespace
