@@ -113,6 +113,14 @@ void LearnArea() {
     }
 }
 
+// Only a size or place that changed is repainted for.
+void LearnAreaIfChanged() {
+    if (CurrentArea() != host.area) {
+        LockedConsole locked;
+        LearnArea();
+    }
+}
+
 bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
     return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
 }
@@ -245,11 +253,7 @@ void Deliver(const ConsoleEvent& event) {
             }
             return;
         case ConsoleEvent::Kind::resize:
-            // Only a size or place that changed is repainted for.
-            if (CurrentArea() != host.area) {
-                LockedConsole locked;
-                LearnArea();
-            }
+            LearnAreaIfChanged();
             return;
         case ConsoleEvent::Kind::none:
             return;
@@ -293,6 +297,8 @@ void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
 
 void DiscardInput() {
     FlushConsoleInputBuffer(host.input);
+    // The flush drops a report of a resize too: the window is looked at instead.
+    LearnAreaIfChanged();
 }
 
 std::uint64_t ReadClock() {

@@ -37,6 +37,8 @@ constexpr int rows = 25;
 constexpr int firstItemRow = 4;
 constexpr int quitRow = 17;
 constexpr int itemColumn = 40;
+// Records the guide ignores, queued after a key: more than it reads from the console at once.
+constexpr std::size_t recordsAfterKey = 200;
 
 std::ostringstream report;
 bool failed = false;
@@ -215,9 +217,10 @@ constexpr Key escape{"Esc", VK_ESCAPE, 0x01, 0x1B, 0};
 constexpr Key letterD{"d", 'D', 0x20, L'd', 0};
 constexpr Key letterX{"x", 'X', 0x2D, L'x', 0};
 
-void Type(const Key& key) {
-    INPUT_RECORD records[2] = {};
-    for (int i = 0; i < 2; ++i) {
+// A key's press and release.
+std::vector<INPUT_RECORD> KeyRecords(const Key& key) {
+    std::vector<INPUT_RECORD> records(2);
+    for (std::size_t i = 0; i < 2; ++i) {
         records[i].EventType = KEY_EVENT;
         KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
         event.bKeyDown = i == 0;
@@ -227,8 +230,16 @@ void Type(const Key& key) {
         event.uChar.UnicodeChar = key.character;
         event.dwControlKeyState = key.state;
     }
+    return records;
+}
+
+void Write(const std::vector<INPUT_RECORD>& records) {
     DWORD written = 0;
-    WriteConsoleInputW(input, records, 2, &written);
+    WriteConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &written);
+}
+
+void Type(const Key& key) {
+    Write(KeyRecords(key));
 }
 
 // The pointer over a 1-based cell of the window; moved while the button is held, a drag.
@@ -397,6 +408,11 @@ bool ResizeConsole(int newColumns, int newRows) {
     return true;
 }
 
+// The notice in a window of 60 by 20.
+const std::vector<std::wstring> notice = {L"lha-guide needs a console window of at least 80x25.",
+                                          L"This one is 60x20: please enlarge it.",
+                                          L"Press Esc to leave."};
+
 bool ShowsNotice(const std::vector<CHAR_INFO>& cells, int width,
                  const std::vector<std::wstring>& lines) {
     for (std::size_t row = 0; row < lines.size(); ++row) {
@@ -421,9 +437,6 @@ void Resize(const std::string& program, const Settings& before) {
         Finish(guide);
         return;
     }
-    const std::vector<std::wstring> notice = {
-        L"lha-guide needs a console window of at least 80x25.",
-        L"This one is 60x20: please enlarge it.", L"Press Esc to leave."};
     if (ResizeConsole(60, 20)) {
         WaitForScreen([&](const auto& cells) { return ShowsNotice(cells, 60, notice); },
                       "the notice in 60 by 20", 60, 20);
@@ -463,6 +476,45 @@ void Resize(const std::string& program, const Settings& before) {
     ResizeConsole(columns, rows);
 }
 
+// A resize reported just before the guide drops its input, as a page opens to wait for a key,
+// still counts. The guide is held while the hot key, focus records it ignores (more than it
+// reads at once) and the resize are queued one behind the other: let go, it opens the page on
+// the key and drops the rest, the report with it, and must find the window too small anyway.
+void ResizeBeforeAPageDropsInput(const std::string& program, const Settings& before) {
+    Guide guide;
+    if (!Start(program, guide) || !WaitForGolden("title_screen")) {
+        Finish(guide);
+        return;
+    }
+    if (SuspendThread(guide.process.hThread) == static_cast<DWORD>(-1)) {
+        Fail("cannot hold the guide (error " + std::to_string(GetLastError()) + ")");
+        Finish(guide);
+        return;
+    }
+    std::vector<INPUT_RECORD> records = KeyRecords(letterD);
+    INPUT_RECORD focus{};
+    focus.EventType = FOCUS_EVENT;
+    focus.Event.FocusEvent.bSetFocus = TRUE;
+    records.insert(records.end(), recordsAfterKey, focus);
+    Write(records);
+    const bool resized = ResizeConsole(60, 20);
+    ResumeThread(guide.process.hThread);
+    if (!resized ||
+        !WaitForScreen([&](const auto& cells) { return ShowsNotice(cells, 60, notice); },
+                       "the notice after the page dropped the resize", 60, 20)) {
+        TerminateProcess(guide.process.hProcess, 1);
+        Finish(guide);
+        ResizeConsole(columns, rows);
+        return;
+    }
+    if (ResizeConsole(columns, rows) && WaitForGolden("topic_7")) {
+        Type(letterX);
+        WaitForGolden("title_screen");
+    }
+    Type(escape);
+    ExpectEnd(guide, 0, before, "Esc after the dropped resize");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -481,7 +533,8 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<const char*, Run>> runs = {
         {"keys, pages, mouse and Esc", &KeysPagesMouseAndEsc},
         {"Quit", &Quit},
-        {"resizes", &Resize}};
+        {"resizes", &Resize},
+        {"a resize before a page drops input", &ResizeBeforeAPageDropsInput}};
     for (const auto& [name, run] : runs) {
         const auto started = Clock::now();
         run(program, before);
