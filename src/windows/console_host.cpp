@@ -188,15 +188,15 @@ void Present() {
     }
 }
 
-// Everything the host changed, put back; the cursor goes to the start of the picture's last
-// row when asked, where what comes next is written under the picture.
+// Everything the host changed, put back; the cursor goes to the start of the program's last
+// row when asked, where what comes next is written under the picture, as in a terminal. (A
+// window taller than the program at start has as tall a display, below the program's rows.)
 void RestoreConsole(bool cursorUnderPicture) {
     if (!std::exchange(host.holding, false)) {
         return;
     }
     if (cursorUnderPicture && !host.tooSmall) {
-        SetConsoleCursorPosition(host.output,
-                                 At(0, std::min<int>(pc::display.rows, host.area.rows) - 1));
+        SetConsoleCursorPosition(host.output, At(0, host.program.rows - 1));
     }
     WriteConsoleSettings(host.input, host.output, host.found);
 }
