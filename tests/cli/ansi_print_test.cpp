@@ -5,12 +5,11 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "guide/snapshot_format.h"
 
 namespace {
 
@@ -19,8 +18,7 @@ constexpr int rows = 25;
 
 struct GoldenScreen {
     std::vector<std::u32string> text;  // rows of code points
-    std::vector<std::string> letters;  // rows of attribute letters
-    std::map<char, int> attributeOf;
+    ParsedSnapshot cells;
 };
 
 std::u32string DecodeUtf8(const std::string& bytes) {
@@ -39,19 +37,10 @@ std::u32string DecodeUtf8(const std::string& bytes) {
 }
 
 GoldenScreen LoadGolden(const std::string& name) {
-    std::ifstream file(std::string(LHA_GOLDEN_DIR) + "/" + name + ".txt");
-    GoldenScreen golden;
-    std::string line;
-    while (std::getline(file, line) && !line.starts_with("attributes:")) {
+    GoldenScreen golden{.text = {},
+                        .cells = ReadSnapshot(std::string(LHA_GOLDEN_DIR) + "/" + name + ".txt")};
+    for (const std::string& line : golden.cells.text) {
         golden.text.push_back(DecodeUtf8(line));
-    }
-    std::istringstream legend(line.substr(11));
-    std::string entry;
-    while (legend >> entry) {
-        golden.attributeOf[entry[0]] = std::stoi(entry.substr(2), nullptr, 16);
-    }
-    while (std::getline(file, line)) {
-        golden.letters.push_back(line);
     }
     return golden;
 }
@@ -115,8 +104,7 @@ TEST_P(AnsiPrint, ShowsTheLiveScreenInATerminal) {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const auto at = static_cast<std::size_t>(column);
-            const int attribute =
-                golden.attributeOf.at(golden.letters[static_cast<std::size_t>(row)][at]);
+            const int attribute = golden.cells.AttributeAt(column, row);
             const bool normal = (attribute & 0x7F) == 0x07;
             VTermScreenCell cell{};
             vterm_screen_get_cell(terminal, VTermPos{row, column}, &cell);

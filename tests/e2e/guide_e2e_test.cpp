@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/ansi_colour.h"
 #include "e2e/tmux_session.h"
 #include "gtest/gtest.h"
 #include "named_cases.h"
@@ -27,6 +28,7 @@ extern char** environ;
 
 namespace {
 
+using e2e::AnsiColour;
 using e2e::Screen;
 using e2e::TmuxSession;
 
@@ -245,12 +247,6 @@ std::string GuideInside(const TmuxSession& session, Inside inside) {
             break;
     }
     return "exec " + guide;
-}
-
-// The 16-colour path: PC colour numbers put blue in bit 0, ANSI ones put red there.
-int AnsiColour(int pcColour) {
-    constexpr std::array<int, 8> ansi = {0, 4, 2, 6, 1, 5, 3, 7};
-    return ansi[static_cast<std::size_t>(pcColour & 7)] + (pcColour & 8);
 }
 
 int VgaColour(int pcColour) {

@@ -1,7 +1,8 @@
 #include "snapshot_format.h"
 
 #include <cstdio>
-#include <map>
+#include <fstream>
+#include <sstream>
 
 std::string FormatSnapshot(int columns, int rows,
                            const std::function<std::string(int column, int row)>& glyph,
@@ -32,4 +33,27 @@ std::string FormatSnapshot(int columns, int rows,
         legend += entry;
     }
     return text + legend + "\n" + cells;
+}
+
+int ParsedSnapshot::AttributeAt(int column, int row) const {
+    return attributeOf.at(
+        letters.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)));
+}
+
+ParsedSnapshot ReadSnapshot(const std::string& path) {
+    std::ifstream file(path);
+    ParsedSnapshot snapshot;
+    std::string line;
+    while (std::getline(file, line) && !line.starts_with("attributes:")) {
+        snapshot.text.push_back(line);
+    }
+    std::istringstream legend(line.substr(line.find(':') + 1));
+    std::string entry;
+    while (legend >> entry) {
+        snapshot.attributeOf[entry[0]] = std::stoi(entry.substr(2), nullptr, 16);
+    }
+    while (std::getline(file, line)) {
+        snapshot.letters.push_back(line);
+    }
+    return snapshot;
 }

@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "e2e/ansi_colour.h"
 #include "e2e/tmux_session.h"
+#include "guide/snapshot_format.h"
 #include "named_cases.h"
 #include "support/guide_pty.h"
 
 namespace {
 
+using e2e::AnsiColour;
 using e2e::Screen;
 using e2e::TmuxSession;
 
@@ -45,11 +48,10 @@ std::string WindowsGuide(const std::string& arguments = "") {
            "; echo \"exit $?\" > status; exec cat >/dev/null";
 }
 
-// A golden screen: its 25 rows of text (trailing blanks cut, as a pane shows them) and the
-// attribute byte of every cell.
+// A golden screen: its rows of text (trailing blanks cut, as a pane shows them) and its cells.
 struct Golden {
     std::vector<std::string> text;
-    std::vector<std::vector<int>> attributes;
+    ParsedSnapshot cells;
 };
 
 std::string WithoutTrailingBlanks(std::string line) {
@@ -60,26 +62,10 @@ std::string WithoutTrailingBlanks(std::string line) {
 }
 
 Golden ReadGolden(const std::string& name) {
-    std::ifstream file(std::string(goldenDirectory) + "/" + name + ".txt");
-    Golden golden;
-    std::string line;
-    for (int row = 0; row < 25 && std::getline(file, line); ++row) {
+    Golden golden{.text = {},
+                  .cells = ReadSnapshot(std::string(goldenDirectory) + "/" + name + ".txt")};
+    for (const std::string& line : golden.cells.text) {
         golden.text.push_back(WithoutTrailingBlanks(line));
-    }
-    std::getline(file, line);  // attributes: a=1F b=1E ...
-    std::array<int, 26> byLetter{};
-    std::istringstream legend(line.substr(line.find(':') + 1));
-    std::string entry;
-    while (legend >> entry) {
-        byLetter[static_cast<std::size_t>(entry[0] - 'a')] =
-            std::stoi(entry.substr(2), nullptr, 16);
-    }
-    while (std::getline(file, line)) {
-        std::vector<int> row;
-        for (const char letter : line) {
-            row.push_back(byLetter[static_cast<std::size_t>(letter - 'a')]);
-        }
-        golden.attributes.push_back(row);
     }
     return golden;
 }
@@ -91,13 +77,6 @@ bool ShowsText(const Screen& screen, const std::vector<std::string>& text, int f
         }
     }
     return true;
-}
-
-// The terminal's colour index for a PC colour: the PC counts blue, green, red from bit 0,
-// ANSI red, green, blue; both put the bright ones 8 on.
-int AnsiColour(int pc) {
-    constexpr std::array<int, 8> ansi = {0, 4, 2, 6, 1, 5, 3, 7};
-    return ansi[static_cast<std::size_t>(pc & 7)] + (pc & 8);
 }
 
 struct Probe {
@@ -150,8 +129,7 @@ TEST(WindowsGuideInTmux, TitleScreenAsWineDrawsIt) {
         [&](const Screen& screen) { return ShowsText(screen, golden.text); }, "the title screen");
     ASSERT_TRUE(title);
     for (const Probe& probe : titleProbes) {
-        const int attribute = golden.attributes[static_cast<std::size_t>(probe.row - 1)]
-                                               [static_cast<std::size_t>(probe.column - 1)];
+        const int attribute = golden.cells.AttributeAt(probe.column - 1, probe.row - 1);
         const e2e::Cell& cell = title->At(probe.column, probe.row);
         EXPECT_EQ(cell.foreground, AnsiColour(attribute & 0x0F)) << probe.what << " foreground";
         EXPECT_EQ(cell.background, AnsiColour(attribute >> 4)) << probe.what << " background";
