@@ -48,9 +48,11 @@ StreamWrite WriteConsoleText(HANDLE console, std::string_view text) {
     while (!wide.empty()) {
         const std::size_t piece = std::min(wide.size(), consolePiece);
         DWORD written = 0;
-        if (!WriteConsoleW(console, wide.data(), static_cast<DWORD>(piece), &written, nullptr) ||
-            written == 0) {
+        if (!WriteConsoleW(console, wide.data(), static_cast<DWORD>(piece), &written, nullptr)) {
             return Failed(GetLastError());
+        }
+        if (written == 0) {
+            return Failed(ERROR_WRITE_FAULT);  // a success that wrote nothing sets no error
         }
         wide.remove_prefix(written);
     }
