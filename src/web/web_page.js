@@ -42,8 +42,8 @@
   let blinkTimer = 0;
   let wakeUp = null;
   let mouseOver = false;     // a mouse, not a finger or pen, is over the screen
-  const status = { state: "loading", exitCode: null, waits: 0, waitReason: null,
-                   firstFrameMilliseconds: null };
+  let frameMarked = false;   // the first complete frame has its performance mark
+  const status = { state: "loading", exitCode: null, waits: 0, waitReason: null };
 
   function colour(value) {
     return "#" + value.toString(16).padStart(6, "0");
@@ -222,8 +222,8 @@
     status.waitReason = waitReasons[reason];
     // The first complete frame is the one shown at the first wait for input; a wait for the
     // clock to move is still part of the program's work.
-    if (status.firstFrameMilliseconds === null && status.waitReason !== "clockRead") {
-      status.firstFrameMilliseconds = performance.now();
+    if (!frameMarked && status.waitReason !== "clockRead") {
+      frameMarked = true;
       performance.mark("first complete frame");
     }
     return new Promise((resolve) => {
