@@ -1,9 +1,9 @@
 // Writes the web site from the linked module: index.html with the program's own first frame
 // in it (taken by running the same program under node until it first waits for input), so
-// that the first paint is already the screen, and the layout script; lha-guide.js, the
-// module's loader followed by the page script; the module itself; the service worker; the
-// web app manifest and its icon, cut from that frame. With --hooks the test build's hooks go
-// into the page script.
+// that the first paint is already the screen, the size of the machine's keyboard buffer and
+// the layout script; lha-guide.js, the module's loader followed by the page script; the module
+// itself; the service worker; the web app manifest and its icon, cut from that frame. With
+// --hooks the test build's hooks go into the page script.
 // Usage: node build_site.mjs --site DIR --module MODULE.js --first-frame MODULE.js
 //        --template index.html --layout-script web_layout.js --page-script web_page.js
 //        --service-worker service_worker.js [--hooks FILE]
@@ -246,6 +246,7 @@ const text = screenText(picture);
 const page = template
   .replaceAll("@COLUMNS@", String(picture.columns))
   .replaceAll("@ROWS@", String(picture.rows))
+  .replaceAll("@TYPE_AHEAD@", String(instance._LhaTypeAheadCapacity()))
   .replace("@FIRST_PAINT@", () => firstPaint(picture))
   .replace("@SCREEN_TEXT@", () => text.rows)
   .replace("@LETTER_COLOURS@", () => letterColours(picture, text.colours))
