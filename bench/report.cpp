@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "frame_bytes.h"
-#include "support/guide_pty.h"
 
 namespace bench {
 

@@ -189,7 +189,7 @@ int BeFloor() {
     const termios found = modes;
     cfmakeraw(&modes);
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-    const std::string frame = "\x1b[?2026h\x1b[?2026l";
+    const std::string frame = std::string(guide_pty::frameBegin) + std::string(guide_pty::frameEnd);
     if (write(STDOUT_FILENO, frame.data(), frame.size()) < 0) {
         return 1;
     }

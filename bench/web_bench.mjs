@@ -64,10 +64,10 @@ async function load(browser, url, network, { guide }) {
   await session.send("Network.enable");
   if (network) await session.send("Network.emulateNetworkConditions", network);
   await page.goto(url, { waitUntil: "load", timeout: 120_000 });
-  const wanted = guide ? "first complete frame" : "first-contentful-paint";
-  await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0,
-                             { timeout: 120_000 }, wanted);
-  await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
+  const wanted = ["first-contentful-paint", ...(guide ? ["first complete frame"] : [])];
+  await page.waitForFunction(
+    (names) => names.every((name) => performance.getEntriesByName(name).length > 0),
+    { timeout: 120_000 }, wanted);
   const times = await page.evaluate(() => ({
     paint: performance.getEntriesByName("first-contentful-paint")[0].startTime,
     frame: performance.getEntriesByName("first complete frame")[0]?.startTime ?? null,

@@ -181,10 +181,13 @@ bool WriteWithin(std::string_view bytes, int milliseconds) {
 }
 
 void RestoreTerminalInHandler(std::string_view bytes) {
-    if (!OutputWritable()) {
-        tcflush(tty.output, TCOFLUSH);  // a terminal that does not read gets the restore first
+    // A terminal that does not read gets the restore first. Its dropped output may end in
+    // the middle of a frame, as may a write cut short: either way, what is open is closed.
+    const bool dropped = !OutputWritable();
+    if (dropped) {
+        tcflush(tty.output, TCOFLUSH);
     }
-    if (tty.writing != 0) {
+    if (dropped || tty.writing != 0) {
         WriteWithin(closeCutShortOutput, crashWriteMilliseconds);
     }
     WriteWithin(bytes, crashWriteMilliseconds);

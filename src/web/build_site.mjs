@@ -1,9 +1,9 @@
 // Writes the web site from the linked module: index.html with the program's own first frame
 // in it (taken by running the same program under node until it first waits for input), so
-// that the first paint is already the screen, and the layout script; lha-guide.js, the
-// module's loader followed by the page script; the module itself; the service worker; the
-// web app manifest and its icon, cut from that frame. With --hooks the test build's hooks go
-// into the page script.
+// that the first paint is already the screen, the size of the machine's keyboard buffer and
+// the layout script; lha-guide.js, the module's loader followed by the page script; the module
+// itself; the service worker; the web app manifest and its icon, cut from that frame. With
+// --hooks the test build's hooks go into the page script.
 // Usage: node build_site.mjs --site DIR --module MODULE.js --first-frame MODULE.js
 //        --template index.html --layout-script web_layout.js --page-script web_page.js
 //        --service-worker service_worker.js [--hooks FILE]
@@ -149,9 +149,10 @@ function firstPaint(picture) {
 }
 
 // The screen's text a row a line, its letters in runs of one colour (class "f" and the colour's
-// number); the rest, drawn by the picture beneath, uncoloured.
+// number); the rest, drawn by the picture beneath, uncoloured. With it, the colours it used.
 function screenText(picture) {
   let rows = "";
+  const colours = new Set();
   for (let row = 0; row < picture.rows; ++row) {
     let line = "";
     let lastColumn = -1;
@@ -166,7 +167,10 @@ function screenText(picture) {
       // A space goes on in the open run; anything else of another colour ends it.
       if (colour !== open && (colour !== -1 || text !== " ")) {
         if (open !== -1) line += "</span>";
-        if (colour !== -1) line += `<span class="f${colour}">`;
+        if (colour !== -1) {
+          line += `<span class="f${colour}">`;
+          colours.add(colour);
+        }
         open = colour;
       }
       line += escapeHtml(text);
@@ -174,13 +178,12 @@ function screenText(picture) {
     if (open !== -1) line += "</span>";
     rows += `<div>${line}</div>`;
   }
-  return rows;
+  return { rows, colours };
 }
 
 // The colours of the letters in the first paint, for the classes screenText gave them.
-function letterColours(picture, text) {
-  const used = new Set([...text.matchAll(/<span class="f(\d+)">/g)].map((match) => Number(match[1])));
-  return [...used].sort((a, b) => a - b)
+function letterColours(picture, colours) {
+  return [...colours].sort((a, b) => a - b)
     .map((colour) => `  #text.first-paint .f${colour} { color: ${picture.palette[colour]}; }`).join("\n");
 }
 
@@ -243,9 +246,10 @@ const text = screenText(picture);
 const page = template
   .replaceAll("@COLUMNS@", String(picture.columns))
   .replaceAll("@ROWS@", String(picture.rows))
+  .replaceAll("@TYPE_AHEAD@", String(instance._LhaTypeAheadCapacity()))
   .replace("@FIRST_PAINT@", () => firstPaint(picture))
-  .replace("@SCREEN_TEXT@", () => text)
-  .replace("@LETTER_COLOURS@", () => letterColours(picture, text))
+  .replace("@SCREEN_TEXT@", () => text.rows)
+  .replace("@LETTER_COLOURS@", () => letterColours(picture, text.colours))
   .replace("@LAYOUT_SCRIPT@", () => layoutScript.trimEnd());
 const hash = createHash("sha256");
 for (const part of [page, iconSvg, manifest, loader, readFileSync(join(site, "lha-guide.wasm"))]) {

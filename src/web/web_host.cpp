@@ -207,6 +207,12 @@ EMSCRIPTEN_KEEPALIVE int LhaPointer(int column, int row, int leftDown) {
     return 1;
 }
 
+// How many keys the machine's keyboard buffer holds: the page keeps as many while the
+// program starts.
+EMSCRIPTEN_KEEPALIVE int LhaTypeAheadCapacity() {
+    return pc::typeAheadCapacity;
+}
+
 // A click or a tap where the guide shows no pointer: while it waits for a key it is the
 // Space bar, since a phone has no keys. 1 when it was taken.
 EMSCRIPTEN_KEEPALIVE int LhaClick() {

@@ -3,7 +3,7 @@
 // there to measure, keeps the keys typed before the program runs and fetches the program.
 // Once the page is parsed, lhaPage.start() shows it and fetches the rest of the script
 // (web_page.js), which takes over through lhaPage. It knows nothing of the program: its size
-// comes from the page.
+// and the keyboard buffer's come from the page.
 const lhaPage = (() => {
   "use strict";
 
@@ -11,7 +11,7 @@ const lhaPage = (() => {
   const columns = Number(grid.dataset.columns);
   const rows = Number(grid.dataset.rows);
   const build = grid.dataset.build;  // the files' content hash, so that no stale copy is used
-  const typeAheadKeys = 15;          // what the PC keyboard's buffer holds
+  const typeAheadKeys = Number(grid.dataset.typeAhead);  // what the PC keyboard's buffer holds
 
   // Named keys, numbered as the host's web_keys.h numbers them.
   const namedKeys = ["", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft", "Home", "End",

@@ -36,14 +36,14 @@
   let machine = null;        // the latest instance, ended or not: it knows the glyphs' shapes
   let palette = [];          // CSS colours of the sixteen attribute colours
   let codePoints = [];       // the Unicode character of each display byte
-  let cell = { width: 9, height: 16, ratio: 1, font: "" };  // the layout's, with the font
+  let font = "";             // the canvas's font, for the layout's cell
   let glyphRects = [];       // per byte: device-pixel rectangles, or null for the font
   let blinkOn = true;
   let blinkTimer = 0;
   let wakeUp = null;
   let mouseOver = false;     // a mouse, not a finger or pen, is over the screen
-  const status = { state: "loading", exitCode: null, waits: 0, waitReason: null,
-                   firstFrameMilliseconds: null };
+  let frameMarked = false;   // the first complete frame has its performance mark
+  const status = { state: "loading", exitCode: null, waits: 0, waitReason: null };
 
   function colour(value) {
     return "#" + value.toString(16).padStart(6, "0");
@@ -58,6 +58,7 @@
 
   function learnGlyphs() {
     const out = machine._LhaGlyphRectsBuffer();
+    const { cell } = page;
     glyphRects = [];
     for (let character = 0; character < 256; ++character) {
       const count = machine._LhaGlyphRects(character, cell.width, cell.height);
@@ -78,10 +79,8 @@
   // The cells as the layout made them, with the font to fill them; drawn afresh when they
   // changed.
   function layOut() {
-    page.layOut();
-    const { width, height, ratio, fontSize } = page.cell;
-    if (cell.width === width && cell.height === height && cell.ratio === ratio && cell.font) return;
-    cell = { width, height, ratio, font: fontSize + "px monospace" };
+    if (!page.layOut()) return;
+    font = page.cell.fontSize + "px monospace";
     if (machine) learnGlyphs();
     drawn.characters.fill(-1);
     drawAll();
@@ -97,6 +96,7 @@
   }
 
   function drawCell(index, character, attribute) {
+    const { cell } = page;
     const x = (index % columns) * cell.width;
     const y = Math.floor(index / columns) * cell.height;
     context.fillStyle = palette[(attribute >> 4) & 0x07];
@@ -115,7 +115,8 @@
 
   function drawAll() {
     if (!machine) return;
-    context.font = cell.font;
+    const { cell } = page;
+    context.font = font;
     context.textAlign = "center";
     context.textBaseline = "middle";
     let blinking = false;
@@ -153,7 +154,7 @@
       cursor.style.display = "none";
       return;
     }
-    const ratio = cell.ratio;
+    const { cell } = page, { ratio } = cell;
     const top = Math.round(start * cell.height / 8);
     const bottom = Math.round((Math.min(end, 7) + 1) * cell.height / 8);
     const index = shown.cursorRow * columns + shown.cursorColumn;
@@ -221,8 +222,8 @@
     status.waitReason = waitReasons[reason];
     // The first complete frame is the one shown at the first wait for input; a wait for the
     // clock to move is still part of the program's work.
-    if (status.firstFrameMilliseconds === null && status.waitReason !== "clockRead") {
-      status.firstFrameMilliseconds = performance.now();
+    if (!frameMarked && status.waitReason !== "clockRead") {
+      frameMarked = true;
       performance.mark("first complete frame");
     }
     return new Promise((resolve) => {

@@ -31,10 +31,7 @@ constexpr std::string_view dragReport = "\x1b[<32;40;10M";
 guide_pty::Options Guide(std::optional<milliseconds> answerDelay) {
     guide_pty::Options options;
     options.command = {guideProgram};
-    options.answerDelay.reset();
-    if (answerDelay) {
-        options.answerDelay = *answerDelay;
-    }
+    options.answerDelay = answerDelay;
     return options;
 }
 

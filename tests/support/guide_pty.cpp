@@ -247,14 +247,10 @@ bool Session::WaitForEnd() {
 std::optional<int> Session::WaitForEndOrStop() {
     const auto deadline = Clock::now() + options_.patience;
     while (!ended_) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_) {
-            if (WIFSTOPPED(status)) {
-                return status;
-            }
-            ended_ = true;
-            endedAt_ = Clock::now();
-            status_ = status;
+        if (const std::optional<int> stopped = Reap(WNOHANG | WUNTRACED)) {
+            return stopped;
+        }
+        if (ended_) {
             break;
         }
         if (Clock::now() >= deadline) {
@@ -361,15 +357,20 @@ void Session::AnswerRequests() {
     }
 }
 
-void Session::Reap(int flags) {
+std::optional<int> Session::Reap(int flags) {
     int status = 0;
     rusage usage{};
-    if (wait4(pid_, &status, flags, &usage) == pid_) {
-        endedAt_ = Clock::now();
-        ended_ = true;
-        status_ = status;
-        usage_ = usage;
+    if (wait4(pid_, &status, flags, &usage) != pid_) {
+        return std::nullopt;
     }
+    if (WIFSTOPPED(status)) {
+        return status;
+    }
+    endedAt_ = Clock::now();
+    ended_ = true;
+    status_ = status;
+    usage_ = usage;
+    return std::nullopt;
 }
 
 std::optional<int> AwaitExit(pid_t pid, Clock::duration bound) {

@@ -132,7 +132,8 @@ class Session {
     bool Write(std::string_view bytes);
     void Drain();
     void AnswerRequests();
-    void Reap(int flags);
+    // Collects the end, rusage and all; with WUNTRACED, a stop is returned instead.
+    std::optional<int> Reap(int flags);
 
     Options options_;
     pid_t pid_ = -1;

@@ -104,19 +104,16 @@ function sandboxCannotStart(executablePath, args) {
 }
 
 // With scaleFactor, Chromium runs at that device pixel ratio as a real screen would (not the
-// DevTools emulation of one), in a window of window = [width, height] CSS pixels that pages
-// fill as they are: browser zoom is the same, a ratio times the screen's own.
-export async function launchBrowser({ scaleFactor = null, window = null } = {}) {
+// DevTools emulation of one): browser zoom is the same, a ratio times the screen's own.
+export async function launchBrowser({ scaleFactor = null } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "lha-guide-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync"];
   if (scaleFactor !== null) args.push(`--force-device-scale-factor=${scaleFactor}`);
-  if (window !== null) args.push(`--window-size=${window[0]},${window[1]}`);
   const executablePath = findChromium();
   const launch = () => puppeteer.launch({
     executablePath, headless: true, pipe: true,
     args: [...args, `--user-data-dir=${profile}`, ...(withoutSandbox ? ["--no-sandbox"] : [])],
-    ...(window !== null ? { defaultViewport: null } : {}),
   });
   let browser;
   try {
@@ -136,17 +133,15 @@ export async function launchBrowser({ scaleFactor = null, window = null } = {}) 
   };
 }
 
-// A page of the guide, waiting in its first wait for input (or ended). Console messages and
-// page errors go to messages.
-// viewport: false keeps the window's own size and ratio.
-export async function openGuide(browser, url, { width = 1000, height = 700, query = "",
-                                                 deviceScaleFactor = 1, viewport = true } = {}) {
+// A page of the guide, 1000 by 700 CSS pixels, waiting in its first wait for input (or
+// ended). Console messages and page errors go to messages.
+export async function openGuide(browser, url, { query = "" } = {}) {
   const page = await browser.newPage();
   const messages = [];
   page.on("console", (message) => messages.push(`${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => messages.push(`pageerror: ${error.message}`));
   page.on("requestfailed", (request) => messages.push(`requestfailed: ${request.url()}`));
-  if (viewport) await page.setViewport({ width, height, deviceScaleFactor });
+  await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
   await page.goto(url + query);
   await page.waitForFunction(() => {
     const status = window.lhaGuide?.status;

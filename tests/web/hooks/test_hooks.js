@@ -17,6 +17,7 @@
     status,
     screen() {
       const text = [], attributes = [];
+      const { cell } = page;
       for (let row = 0; row < rows; ++row) {
         let line = "";
         const values = [];
