@@ -35,6 +35,8 @@ const frameTarget = 150;
 const paintRatioTarget = 1.1;
 const slowFrameTarget = 5000;
 const performanceTarget = 98;
+// One window for every load, so that the script-free copy is placed as the guide places itself.
+const viewport = { width: 1000, height: 700 };
 const slow3g = { offline: false, latency: 2000, downloadThroughput: 50 * 1024,
                  uploadThroughput: 50 * 1024 };
 // DevTools' own figures for the profile: 60 ms, 9 Mbit/s and 1.5 Mbit/s, adjusted as it does.
@@ -66,7 +68,7 @@ const median = (values) => {
 async function load(browser, url, network, { guide }) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: 1000, height: 700 });
+  await page.setViewport(viewport);
   const session = await page.createCDPSession();
   await session.send("Network.enable");
   if (network) await session.send("Network.emulateNetworkConditions", network);
@@ -109,7 +111,7 @@ async function measure(browser, urls, network, count) {
 async function scriptFreeCopy(browser, url, directory) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: 1000, height: 700 });
+  await page.setViewport(viewport);
   await page.setRequestInterception(true);
   page.on("request", (request) => (/lha-guide\.js/.test(request.url()) ? request.abort()
                                                                         : request.continue()));
