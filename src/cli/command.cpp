@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "cli/opening_keys.h"
 #include "cli/print_command.h"
 #include "cli/standard_output.h"
 #include "cli/topics.h"
@@ -69,6 +71,15 @@ int RunCommand(const Options& options) {
             break;
     }
     return ReportUsageError(options.error);
+}
+
+std::optional<std::vector<pc::Keystroke>> GuideTypeAhead(const Options& options) {
+    OpeningKeys opening = KeysToOpen(options.topic.value_or("title"));
+    if (!opening.error.empty()) {
+        ReportUsageError(opening.error);
+        return std::nullopt;
+    }
+    return std::move(opening.keys);
 }
 
 }  // namespace cli

@@ -177,7 +177,8 @@ void ReadShort(Reading& reading, std::span<const std::string_view> arguments, st
 
 Options ParseOptions(std::span<const std::string_view> arguments) {
     Reading reading;
-    std::optional<std::string_view> operand;
+    std::optional<std::string_view> operand;  // the first
+    std::optional<std::string> topic;         // all of them, joined by spaces
     bool optionsEnded = false;
     for (std::size_t at = 0; at < arguments.size() && !reading.error && !reading.done; ++at) {
         const std::string_view word = arguments[at];
@@ -187,8 +188,9 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
             ReadLong(reading, arguments, at);
         } else if (!optionsEnded && word.size() > 1 && word[0] == '-') {
             ReadShort(reading, arguments, at);
-        } else if (!operand) {
-            operand = word;
+        } else {
+            operand = operand.value_or(word);
+            topic = topic ? *topic + " " + std::string(word) : std::string(word);
         }
     }
     if (reading.error) {
@@ -199,13 +201,15 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
         return options;
     }
     const bool printing = options.action == Action::print;
-    if (operand) {
-        return UsageError(printing ? "extra operand " + Quoted(*operand)
-                                   : "unexpected operand " + Quoted(*operand) +
-                                         " (a screen is printed with --print SCREEN)");
+    if (operand && printing) {
+        return UsageError("extra operand " + Quoted(*operand));
     }
     if (reading.listGiven && printing) {
         return UsageError("--list and --print cannot be used together");
+    }
+    if (reading.listGiven && topic) {
+        return UsageError("--list and a topic to open (" + Quoted(*topic) +
+                          ") cannot be used together");
     }
     if (reading.listGiven) {
         options.action = Action::list;
@@ -213,6 +217,9 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
     if (!printing && (reading.formatGiven || reading.colourGiven)) {
         return UsageError(std::string(reading.formatGiven ? "--format" : "--color") +
                           " is an option of --print");
+    }
+    if (options.action == Action::guide) {
+        options.topic = std::move(topic);
     }
     return options;
 }

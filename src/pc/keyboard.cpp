@@ -65,6 +65,12 @@ bool KeyboardPush(Keystroke key) {
     return true;
 }
 
+void KeyboardTypeAhead(std::span<const Keystroke> keys) {
+    for (const Keystroke key : keys) {
+        KeyboardPush(key);
+    }
+}
+
 int KeyboardCount() {
     const int size = static_cast<int>(keyboard.slots.size());
     return (keyboard.tail - keyboard.head + size) % size;

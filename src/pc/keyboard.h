@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 // The BIOS keyboard type-ahead and the DOS console input services that read it.
 namespace pc {
@@ -30,6 +31,8 @@ void ResetKeyboard();
 // Host side: a key arrives. A key beyond the fifteenth is dropped, as the BIOS drops it.
 bool KeyboardPush(Keystroke key);
 int KeyboardCount();
+// Host side: keys typed before the program started, in order, as far as the buffer holds them.
+void KeyboardTypeAhead(std::span<const Keystroke> keys);
 
 // The DOS input services check for Ctrl-C as DOS does: it never reaches the program as a
 // character; the process ends through the host's interrupt.

@@ -619,7 +619,7 @@ void SayWhyNot(const std::string& reason) {
 
 }  // namespace
 
-bool StartTerminalHost(const pc::ShownProgram& program) {
+bool StartTerminalHost(const pc::ShownProgram& program, std::span<const pc::Keystroke> typeAhead) {
     host.program = program;
     host.cursorUnderPicture = "\x1b[" + std::to_string(program.rows) + ";1H";
     std::snprintf(host.crashRestore.data(), host.crashRestore.size(), "%s%s", crashRestoreModes,
@@ -649,6 +649,7 @@ bool StartTerminalHost(const pc::ShownProgram& program) {
 
     const TerminalSize found = CurrentSize();
     pc::ResetMachineFor(program, found.columns, found.rows);
+    pc::KeyboardTypeAhead(typeAhead);
 
     host.clock = pc::StartLocalClock(&LocalTimeOfDay);
     LearnSize();

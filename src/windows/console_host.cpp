@@ -344,7 +344,7 @@ void Complain(const std::string& reason) {
 
 }  // namespace
 
-bool StartConsoleHost(const pc::ShownProgram& program) {
+bool StartConsoleHost(const pc::ShownProgram& program, std::span<const pc::Keystroke> typeAhead) {
     host = ConsoleHost{};
     host.program = program;
     host.input = GetStdHandle(STD_INPUT_HANDLE);
@@ -367,6 +367,7 @@ bool StartConsoleHost(const pc::ShownProgram& program) {
         host.area = CurrentArea();
     }
     pc::ResetMachineFor(program, host.area.columns, host.area.rows);
+    pc::KeyboardTypeAhead(typeAhead);
     host.shown.assign(static_cast<std::size_t>(pc::maxColumns) * pc::display.rows, unknownCell);
 
     host.clock = pc::StartLocalClock(&LocalTimeOfDay);
