@@ -43,9 +43,9 @@ bool Matches(const std::vector<std::string>& wanted, std::string_view title) {
     for (std::string& word : Words(title)) {
         titleStems.push_back(Stem(std::move(word)));
     }
-    return std::ranges::all_of(wanted, [&](const std::string& word) {
+    return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& word) {
         const std::string stem = Stem(word);
-        return std::ranges::any_of(titleStems, [&](const std::string& titleStem) {
+        return std::any_of(titleStems.begin(), titleStems.end(), [&](const std::string& titleStem) {
             return titleStem.starts_with(stem) || titleStem.starts_with(word);
         });
     });
@@ -66,7 +66,7 @@ ScreenChoice ChooseScreen(std::string_view screen, std::span<const Topic> topics
     if (words.size() == 1 && words[0] == "all") {
         return {ScreenChoice::Kind::all, 0, {}};
     }
-    const bool number = !screen.empty() && std::ranges::all_of(screen, [](char c) {
+    const bool number = !screen.empty() && std::all_of(screen.begin(), screen.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c)) != 0;
     });
     if (number) {

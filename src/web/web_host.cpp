@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "pc/clock.h"
@@ -70,6 +72,14 @@ EM_JS(void, PageEnded, (int exitCode, const char* notice), {
 });
 
 EM_ASYNC_JS(void, PageNeverResume, (), { await new Promise(() => {}); });
+
+// Writes the address's fragment into the buffer: its length in bytes, or -1 when it does not
+// fit. A page that says nothing of its address (the build's own run) has none.
+EM_JS(int, PageFragment, (char* buffer, int size), {
+    const fragment = Module["lhaFragment"] ? Module["lhaFragment"]() : "";
+    if (lengthBytesUTF8(fragment) >= size) return -1;
+    return stringToUTF8(fragment, buffer, size);
+});
 
 EM_JS(double, PageLocalMilliseconds, (), {
     const now = new Date();
@@ -159,12 +169,20 @@ void Wake() {
 
 }  // namespace
 
-void StartWebHost(const pc::ShownProgram& program) {
+std::string AddressFragment() {
+    // Longer than any name of a topic: one that does not fit names none.
+    std::array<char, 256> buffer{};
+    const int length = PageFragment(buffer.data(), static_cast<int>(buffer.size()));
+    return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : "";
+}
+
+void StartWebHost(const pc::ShownProgram& program, std::span<const pc::Keystroke> typeAhead) {
     pc::MachineSetup setup;
     setup.columns = program.columns;
     setup.rows = program.rows;
     setup.mouseInstalled = true;
     pc::ResetMachine(setup);
+    pc::KeyboardTypeAhead(typeAhead);
     host = WebHost{};
     host.endedNotice = program.endedNotice;
     const double now = PageLocalMilliseconds();

@@ -146,6 +146,10 @@ const lhaPage = (() => {
     else page.layOut(true);
   });
   page.layOut(true);
+  // An address that names a topic after its "#" opens the program there, so the picture the
+  // page was built with (the title screen) is not shown: the screen stays empty until the
+  // program's first frame.
+  if (location.hash.length > 1) grid.dataset.awaitingProgram = "";
   page.module = fetch("lha-guide.wasm?" + build).then((response) => {
     if (!response.ok) throw new Error("lha-guide.wasm: " + response.status);
     return response.arrayBuffer();

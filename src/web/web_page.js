@@ -242,6 +242,17 @@
     if (wakeUp) wakeUp();
   }
 
+  // What the address names after its "#" ("#6", "#adding", "#extracting%20a%20file"),
+  // decoded: the program reads it as it starts.
+  function addressFragment() {
+    const fragment = location.hash.slice(1);
+    try {
+      return decodeURIComponent(fragment);
+    } catch {
+      return fragment;  // a stray "%": as it stands
+    }
+  }
+
   // The machine is on: the keys typed meanwhile are its keyboard's type-ahead.
   function started(instance) {
     for (const [typed, named, shift] of page.typeAhead.splice(0)) instance._LhaKey(typed, named, shift);
@@ -350,6 +361,7 @@
       lhaWake: wake,
       lhaStarted: () => started(instance),
       lhaEnded: ended,
+      lhaFragment: addressFragment,
       instantiateWasm(imports, receive) {
         page.module.then((module) => WebAssembly.instantiate(module, imports))
           .then((wasm) => receive(wasm));

@@ -1,5 +1,5 @@
 // The page as it loads and comes back: the first paint already the title screen, taken over
-// without a change or a shift; keys typed meanwhile kept; a reload with no network once the
+// without a change or a shift; keys typed meanwhile kept; an address that opens a topic; a reload with no network once the
 // page has been visited; what a screen reader is told when the bar moves; and the shipped
 // site without the tests' hooks.
 import { after, before, describe, test } from "node:test";
@@ -128,6 +128,40 @@ describe("loading", () => {
     await second.close();
     await server.close();
   });
+});
+
+// The address's fragment names a topic as the command line does; one that names none is the
+// title. Either way the picture the page was built with, the title, is withheld while the
+// guide loads, and the first frame the page shows is the guide's own first.
+describe("an address naming a topic", () => {
+  for (const [fragment, screen] of [["#6", "topic_6"], ["#adding", "topic_6"],
+                                    ["#extracting%20a%20file", "topic_8"],
+                                    ["#nonsense", "title_screen"], ["#all", "title_screen"],
+                                    ["#%E0", "title_screen"]]) {
+    test(`${fragment} opens ${screen}, with nothing shown before it`, async () => {
+      const server = await serveSite(siteDirectory);
+      const { page, messages, release, close } = await openHeld(server.url + fragment);
+      assert.equal(await page.evaluate(() => window.lhaGuide.status.state), "loading");
+      // The canvas, black, and nothing on it.
+      const whileLoading = await cellColours(page);
+      assert.deepEqual(whileLoading.filter((colours) => colours !== "0"), [],
+                       "cells painted while the guide loads");
+      await release();
+      const topic = screen !== "title_screen";
+      await waitingFor(page, topic ? "keyRead" : "keyPoll");
+      await assertScreen(page, screen);
+      assert.equal(await page.evaluate(() => window.lhaGuide.status.waits), 1,
+                   "the guide showed a screen before this one");
+      if (topic) {
+        await press(page, " ");
+        await assertScreen(page, "title_screen");
+        assert.equal(await barRow(page), firstItemRow);
+      }
+      assert.deepEqual(messages, []);
+      await close();
+      await server.close();
+    });
+  }
 });
 
 describe("offline and installable", () => {
