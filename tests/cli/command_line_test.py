@@ -70,10 +70,22 @@ class Options(unittest.TestCase):
              "lha-guide: invalid argument 'often' for '--color' (auto, always or never)"),
             (["--format", "text"], 2, err, "lha-guide: --format is an option of --print"),
             (["--color"], 2, err, "lha-guide: --color is an option of --print"),
-            (["7"], 2, err,
-             "lha-guide: unexpected operand '7' (a screen is printed with --print SCREEN)"),
-            (["--", "--help"], 2, err,
-             "lha-guide: unexpected operand '--help' (a screen is printed with --print SCREEN)"),
+            # A topic is looked up before the guide looks for its terminal.
+            (["7"], 1, err, "lha-guide: standard output is not a terminal (to write a screen"
+                            " there, use --print; see --help)"),
+            (["--", "--help"], 2, err, "lha-guide: no screen '--help' (title, all, 1 to 13, or"
+                                       " words of a topic's title: see lha-guide --list)"),
+            (["zip"], 2, err, "lha-guide: no screen 'zip' (title, all, 1 to 13, or words"
+                              " of a topic's title: see lha-guide --list)"),
+            (["14"], 2, err, "lha-guide: no topic 14 (the topics are 1 to 13)"),
+            (["extract"], 2, err, "lha-guide: screen 'extract' is ambiguous: 8 'Extracting"
+                                  " a file from an archive', 13 'Self-Extracting files SFX'"),
+            (["all"], 2, err, "lha-guide: 'all' is not a topic to open (title, 1 to 13, or words"
+                              " of a topic's title: see lha-guide --list)"),
+            (["-l", "adding"], 2, err,
+             "lha-guide: --list and a topic to open ('adding') cannot be used together"),
+            (["--print", "3", "adding"], 2, err, "lha-guide: extra operand 'adding'"),
+            (["adding", "--format", "html"], 2, err, "lha-guide: --format is an option of --print"),
             (["-p", "1", "2"], 2, err, "lha-guide: extra operand '2'"),
             (["-l", "-p", "1"], 2, err, "lha-guide: --list and --print cannot be used together"),
             (["-p", "14"], 2, err, "lha-guide: no topic 14 (the topics are 1 to 13)"),
@@ -90,6 +102,8 @@ class Options(unittest.TestCase):
                 if status == 2:
                     self.assertEqual(result.stdout, b"")
                     self.assertEqual(result.stderr.decode().split("\n")[1:], [TRY_HELP, ""])
+                elif stream == err:
+                    self.assertEqual(result.stdout, b"")
                 else:
                     self.assertEqual(result.stderr, b"")
 
@@ -106,7 +120,8 @@ class Options(unittest.TestCase):
             ([b"-\xff"], b"invalid option -- '\\xff'"),
             ([b"--\xc2\x9b2J"], b"unrecognized option '--\\xc2\\x9b2J'"),
             ([b"caf\xc3\xa9"],
-             b"unexpected operand 'caf\xc3\xa9' (a screen is printed with --print SCREEN)"),
+             b"no screen 'caf\xc3\xa9' (title, all, 1 to 13, or words of a topic's title:"
+             b" see lha-guide --list)"),
         ]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):

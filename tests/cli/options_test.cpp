@@ -28,10 +28,23 @@ struct FormCase {
     const char* name;
     std::vector<std::string_view> arguments;
     Action action;
-    std::string_view screenOrError;  // the SCREEN for print, the message for an error
+    // The SCREEN for print, the topic for the guide ("(none)" without one), the message for an
+    // error.
+    std::string_view screenOrError;
     Format format = Format::automatic;
     ColourWhen colour = ColourWhen::automatic;
 };
+
+std::string_view Named(const cli::Options& options) {
+    switch (options.action) {
+        case Action::print:
+            return options.screen;
+        case Action::guide:
+            return options.topic ? std::string_view(*options.topic) : "(none)";
+        default:
+            return options.error;
+    }
+}
 
 class CommandLineForms : public testing::TestWithParam<FormCase> {};
 
@@ -40,8 +53,10 @@ TEST_P(CommandLineForms, AreRead) {
     const cli::Options options = cli::ParseOptions(c.arguments);
     const std::string line = Joined(c.arguments);
     EXPECT_EQ(options.action, c.action) << line;
-    EXPECT_EQ(options.action == Action::print ? options.screen : options.error, c.screenOrError)
-        << line;
+    EXPECT_EQ(Named(options), c.screenOrError) << line;
+    if (options.action != Action::guide) {
+        EXPECT_FALSE(options.topic) << line;
+    }
     EXPECT_EQ(options.format, c.format) << line;
     EXPECT_EQ(options.colour, c.colour) << line;
 }
@@ -49,7 +64,7 @@ TEST_P(CommandLineForms, AreRead) {
 INSTANTIATE_TEST_SUITE_P(
     EveryOption, CommandLineForms,
     testing::Values(
-        FormCase{"NoArguments", {}, Action::guide, ""},
+        FormCase{"NoArguments", {}, Action::guide, "(none)"},
         FormCase{"ShortHelp", {"-h"}, Action::help, ""},
         FormCase{"LongHelp", {"--help"}, Action::help, ""},
         FormCase{"ShortVersion", {"-V"}, Action::version, ""},
@@ -110,10 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"ListAndHelpBundled", {"-lh"}, Action::help, ""},
         FormCase{"HelpActsWhereItStands", {"--help", "--bogus"}, Action::help, ""},
         FormCase{"VersionWithAnOperand", {"--version", "7"}, Action::version, ""},
-        FormCase{"OperandAfterDoubleDash",
-                 {"--", "-p"},
-                 Action::usageError,
-                 "unexpected operand '-p' (a screen is printed with --print SCREEN)"}),
+        FormCase{"TopicByNumber", {"6"}, Action::guide, "6"},
+        FormCase{"TopicInOneWord", {"option switches"}, Action::guide, "option switches"},
+        FormCase{"TopicInWordsApart", {"option", "switches"}, Action::guide, "option switches"},
+        FormCase{"TopicEmpty", {""}, Action::guide, ""},
+        FormCase{"TopicAfterDoubleDash", {"--", "-p"}, Action::guide, "-p"},
+        FormCase{"TopicAroundDoubleDash",
+                 {"self", "--", "--extracting"},
+                 Action::guide,
+                 "self --extracting"},
+        FormCase{"HelpWithATopic", {"adding", "-h"}, Action::help, ""}),
     CaseName<FormCase>);
 
 struct ErrorCase {
@@ -156,11 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownColorWhen",
                   {"-p", "1", "--color=sometimes"},
                   "invalid argument 'sometimes' for '--color' (auto, always or never)"},
-        ErrorCase{"OperandWithoutPrint",
-                  {"7"},
-                  "unexpected operand '7' (a screen is printed with --print SCREEN)"},
         ErrorCase{"OperandAfterPrint", {"-p", "1", "2"}, "extra operand '2'"},
         ErrorCase{"OperandBeforePrint", {"2", "-p", "1"}, "extra operand '2'"},
+        ErrorCase{"OperandsWithPrint", {"-p", "1", "2", "3"}, "extra operand '2'"},
+        ErrorCase{"TopicWithList",
+                  {"--list", "adding", "files"},
+                  "--list and a topic to open ('adding files') cannot be used together"},
+        ErrorCase{"TopicWithFormat", {"6", "--format=html"}, "--format is an option of --print"},
+        ErrorCase{"TopicWithColor", {"--color", "6"}, "--color is an option of --print"},
         ErrorCase{"FormatWithoutPrint", {"--format", "text"}, "--format is an option of --print"},
         ErrorCase{"ColorWithoutPrint", {"--color"}, "--color is an option of --print"},
         ErrorCase{"ColorWithList", {"-l", "--color=never"}, "--color is an option of --print"},

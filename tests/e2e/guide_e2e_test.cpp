@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "e2e/ansi_colour.h"
+#include "e2e/golden_screen.h"
 #include "e2e/tmux_session.h"
 #include "gtest/gtest.h"
 #include "named_cases.h"
@@ -185,6 +186,75 @@ TEST(GuideByKeys, ASequenceSplitAcrossASlowLinkNeverLeaksKeys) {
     ASSERT_TRUE(session.Keys({"Down"}));
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow + 1), "the bar one row down"));
 }
+
+// ---- Opened at a topic ----
+
+constexpr const char* goldenDirectory = LHA_GOLDEN_DIR;
+
+struct OpeningCase {
+    const char* name;
+    const char* topic;  // the command line's operand
+};
+
+class GuideOpenedAtATopic : public testing::TestWithParam<OpeningCase> {};
+
+// The golden screen in the pane: its text, each cell's background and each drawn character's
+// foreground.
+bool ShowsGolden(const Screen& screen, const e2e::Golden& golden) {
+    if (!e2e::ShowsText(screen, golden.text)) {
+        return false;
+    }
+    for (int row = 1; row <= static_cast<int>(golden.text.size()); ++row) {
+        for (int column = 1; column <= screen.columns; ++column) {
+            const int attribute = golden.cells.AttributeAt(column - 1, row - 1);
+            const e2e::Cell& cell = screen.At(column, row);
+            if (cell.background != AnsiColour(attribute >> 4) ||
+                (cell.glyph != " " && cell.foreground != AnsiColour(attribute & 0x0F))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The page is the first screen; from there the guide is as always: any key, the title screen
+// with the bar on the first entry; Esc leaves.
+TEST_P(GuideOpenedAtATopic, ShowsThePageThenTheMenu) {
+    const e2e::Golden page = e2e::ReadGolden(goldenDirectory, "topic_6");
+    const e2e::Golden title = e2e::ReadGolden(goldenDirectory, "title_screen");
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(RecordedGuide(session) + " " + Quote(GetParam().topic)));
+    ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return ShowsGolden(screen, page); },
+                                "the golden page 6"));
+    ASSERT_TRUE(session.Keys({"Space"}));
+    ASSERT_TRUE(session.WaitFor(
+        [&](const Screen& screen) {
+            return ShowsGolden(screen, title) && BarRow(screen) == firstItemRow;
+        },
+        "the golden title screen, bar on top"));
+    ASSERT_TRUE(session.Keys({"Escape"}));
+    EXPECT_EQ(session.WaitForFile("status"), "exit 0\n");
+}
+
+// From the first byte: the first frame is the page's, and nothing of the title screen (its
+// logo, its frame, its menu) is written before it.
+TEST_P(GuideOpenedAtATopic, WritesNothingOfTheTitleFirst) {
+    guide_pty::Session terminal({.command = {guideProgram, GetParam().topic}});
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.ReadUntil(
+        [&] { return terminal.Output().find(guide_pty::frameEnd) != std::string::npos; }));
+    const std::string untilFirstFrameEnd =
+        terminal.Output().substr(0, terminal.Output().find(guide_pty::frameEnd));
+    EXPECT_NE(untilFirstFrameEnd.find("ADDING a program"), std::string::npos);
+    for (const std::string_view title : {"░", "╔", "Introduction", "pass it on"}) {
+        EXPECT_EQ(untilFirstFrameEnd.find(title), std::string::npos) << title;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Topics, GuideOpenedAtATopic,
+                         testing::Values(OpeningCase{"ByNumber", "6"},
+                                         OpeningCase{"ByAWordOfItsTitle", "adding"}),
+                         CaseName<OpeningCase>);
 
 // ---- Colours ----
 

@@ -17,15 +17,17 @@
 #include <vector>
 
 #include "e2e/ansi_colour.h"
+#include "e2e/golden_screen.h"
 #include "e2e/tmux_session.h"
-#include "guide/snapshot_format.h"
 #include "named_cases.h"
 #include "support/guide_pty.h"
 
 namespace {
 
 using e2e::AnsiColour;
+using e2e::Golden;
 using e2e::Screen;
+using e2e::ShowsText;
 using e2e::TmuxSession;
 
 constexpr const char* windowsGuide = WINDOWS_GUIDE_PROGRAM;
@@ -48,35 +50,8 @@ std::string WindowsGuide(const std::string& arguments = "") {
            "; echo \"exit $?\" > status; exec cat >/dev/null";
 }
 
-// A golden screen: its rows of text (trailing blanks cut, as a pane shows them) and its cells.
-struct Golden {
-    std::vector<std::string> text;
-    ParsedSnapshot cells;
-};
-
-std::string WithoutTrailingBlanks(std::string line) {
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    return line;
-}
-
 Golden ReadGolden(const std::string& name) {
-    Golden golden{.text = {},
-                  .cells = ReadSnapshot(std::string(goldenDirectory) + "/" + name + ".txt")};
-    for (const std::string& line : golden.cells.text) {
-        golden.text.push_back(WithoutTrailingBlanks(line));
-    }
-    return golden;
-}
-
-bool ShowsText(const Screen& screen, const std::vector<std::string>& text, int firstRow = 1) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (screen.Row(firstRow + static_cast<int>(i)) != text[i]) {
-            return false;
-        }
-    }
-    return true;
+    return e2e::ReadGolden(goldenDirectory, name);
 }
 
 struct Probe {
