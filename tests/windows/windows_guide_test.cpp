@@ -113,6 +113,21 @@ TEST(WindowsGuideInTmux, TitleScreenAsWineDrawsIt) {
     EXPECT_EQ(session.WaitForFile("status"), "exit 0\n");
 }
 
+// Opened at a topic: its page, then a space shows the title screen and Esc leaves.
+TEST(WindowsGuideInTmux, OpensAtATopic) {
+    const Golden page = ReadGolden("topic_6");
+    const Golden title = ReadGolden("title_screen");
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(WindowsGuide(" 6"), {.environment = wineEnvironment}));
+    ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return ShowsText(screen, page.text); },
+                                "page 6"));
+    ASSERT_TRUE(session.Keys({"Space"}));
+    ASSERT_TRUE(session.WaitFor([&](const Screen& screen) { return ShowsText(screen, title.text); },
+                                "the title screen"));
+    ASSERT_TRUE(session.Keys({"Escape"}));
+    EXPECT_EQ(session.WaitForFile("status"), "exit 0\n");
+}
+
 // Ctrl-C typed at the terminal: Wine's console sends the guide its control event, and the
 // guide ends as Windows ends a console program (the shell sees the status's low byte), its
 // picture left in place. The terminal's interrupt reaches the pane's shell too, which is to
@@ -253,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"PrintHtml", {"--print", "3", "--format", "html"}},
                     CommandCase{"PrintSvg", {"--print", "title", "--format", "svg"}},
                     CommandCase{"PrintByWords", {"-p", "self extracting"}},
-                    CommandCase{"UsageError", {"--frobnicate"}}),
+                    CommandCase{"UsageError", {"--frobnicate"}},
+                    CommandCase{"TopicNamingNone", {"zip"}}, CommandCase{"TopicAll", {"all"}},
+                    CommandCase{"TopicWithList", {"--list", "adding"}}),
     CaseName<CommandCase>);
 
 TEST(WindowsGuide, SaysSoWhenItsOutputIsNoConsole) {
