@@ -18,8 +18,11 @@ namespace cli {
 namespace {
 
 constexpr std::string_view helpText =
-    "Usage: lha-guide [-p SCREEN [--format FORMAT] [--color[=WHEN]]] [-l] [-h] [-V]\n"
+    "Usage: lha-guide [TOPIC]\n"
+    "  or:  lha-guide -p SCREEN [--format FORMAT] [--color[=WHEN]]\n"
+    "  or:  lha-guide -l | -h | -V\n"
     "A full-screen, menu-driven guide to the command line of the LHA v2.13 archiver.\n"
+    "TOPIC opens it at a page: 1 to 13 or words of a topic's title; title: the menu.\n"
     "  -p, --print SCREEN   print a screen: title, all, 1 to 13, or words of a topic\n"
     "      --format FORMAT  text, ansi, html or svg; default: ansi or text by --color\n"
     "      --color[=WHEN]   auto (a tty and no NO_COLOR), always, never; bare: always\n"

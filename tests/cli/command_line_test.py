@@ -49,10 +49,8 @@ class Options(unittest.TestCase):
     def test_each_command_line_answers_with_its_status_and_first_line(self):
         out, err = "stdout", "stderr"
         cases = [
-            (["--help"], 0, out, "Usage: lha-guide [-p SCREEN [--format FORMAT] [--color[=WHEN]]]"
-                                 " [-l] [-h] [-V]"),
-            (["-h"], 0, out, "Usage: lha-guide [-p SCREEN [--format FORMAT] [--color[=WHEN]]]"
-                             " [-l] [-h] [-V]"),
+            (["--help"], 0, out, "Usage: lha-guide [TOPIC]"),
+            (["-h"], 0, out, "Usage: lha-guide [TOPIC]"),
             (["--version"], 0, out, "lha-guide 1.0"),
             (["-V"], 0, out, "lha-guide 1.0"),
             (["--list"], 0, out, " 1  Introduction to LHA."),
@@ -133,7 +131,8 @@ class Options(unittest.TestCase):
 
     def test_help_has_one_line_for_each_option_in_order(self):
         lines = run(["--help"]).stdout.decode().splitlines()
-        self.assertEqual([line.split()[0].rstrip(",") for line in lines[2:]],
+        first = next(i for i, line in enumerate(lines) if line.lstrip().startswith("-"))
+        self.assertEqual([line.split()[0].rstrip(",") for line in lines[first:]],
                          ["-p", "--format", "--color[=WHEN]", "-l", "-h", "-V"])
         self.assertTrue(all(len(line) <= 80 for line in lines))
 

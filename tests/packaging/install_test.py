@@ -163,6 +163,33 @@ class Installed(unittest.TestCase):
                 printed = run([self.program, "--print", screen, "--format", "text"])
                 self.assertEqual(printed.returncode, 0, printed.stderr)
 
+    def test_completion_of_topics(self):
+        topics = self.complete("lha-guide ")
+        for topic in range(1, 14):
+            self.assertIn(str(topic), topics)
+        self.assertIn("adding", topics)
+        for screen in ("title", "all", "archive"):  # not a topic, or names no one topic
+            self.assertNotIn(screen, topics)
+        cases = [
+            ("lha-guide add", ["adding"]),
+            ("lha-guide option sw", ["switches"]),  # each word of a topic
+            ("lha-guide -- del", ["deleting"]),
+            ("lha-guide --list del", []),  # no topic goes with these
+            ("lha-guide -p 3 del", []),
+            ("lha-guide -lh del", []),
+            ("lha-guide --color=never del", []),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.complete(line), expected)
+        # Every topic offered is one the guide opens: it is looked up before the guide finds
+        # that its output is no terminal, which ends it with status 1 instead of 2.
+        for topic in topics:
+            with self.subTest(topic=topic):
+                opened = run([self.program, topic])
+                self.assertEqual(opened.returncode, 1, opened.stderr)
+                self.assertIn("not a terminal", opened.stderr)
+
     def test_uninstall_removes_what_was_installed(self):
         scratch = tempfile.TemporaryDirectory()
         self.addCleanup(scratch.cleanup)
