@@ -15,6 +15,7 @@ namespace {
         "usage: terminal_bench [--runs N] [--idle-seconds S] [--mode 16|truecolour|both]\n"
         "                      [--dump-dir DIR] [--no-reply] [--only-esc]\n"
         "                      [--wrapper \"COMMAND ARGS\"] [--large-window WxH|0]\n"
+        "                      [--topic TOPIC|'']\n"
         "                      PATH-TO-LHA-GUIDE\n",
         stderr);
     std::exit(2);
@@ -59,6 +60,8 @@ Options ParseOptions(int argc, char** argv) {
             }
             options.largeColumns = static_cast<unsigned short>(wide);
             options.largeRows = static_cast<unsigned short>(high);
+        } else if (word == "--topic") {
+            options.topic = value();
         } else if (word == "--wrapper") {
             std::istringstream words(value());
             for (std::string part; words >> part;) {

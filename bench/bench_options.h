@@ -12,6 +12,7 @@ inline constexpr const char* termName = "xterm-256color";
 
 struct Options {
     std::string binary;
+    std::vector<std::string> arguments;  // the binary's own, after its path
     int runs = 20;
     double idleSeconds = 3;
     bool answerDeviceAttributes = true;
@@ -26,6 +27,9 @@ struct Options {
     unsigned short rows = 25;
     unsigned short largeColumns = 1000;  // 0: no large-window runs
     unsigned short largeRows = 1000;
+    // Then the guide opened at this topic (lha-guide TOPIC), against its start at the title;
+    // empty: no such runs.
+    std::string topic = "6";
 };
 
 // Reads the command line; a wrong one ends the process with the usage and status 2.

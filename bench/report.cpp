@@ -1,8 +1,11 @@
 #include "report.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -118,33 +121,30 @@ void PrintTable(const Options& options, const Summary& ansi, const Summary& true
     }
 }
 
-// The Down arrow and peak memory in the large window against 80x25, 16 colours.
-void PrintLargeWindow(const Options& options, const Summary& small, const Summary& large) {
-    std::printf("\nwindow size, 16 colours, %d runs:\n\n", options.runs);
-    std::printf(
-        "| %-34s | %9s | %9s | %9s | %9s | %-6s | %-6s |\n", "measure", "80x25",
-        (std::to_string(options.largeColumns) + "x" + std::to_string(options.largeRows)).c_str(),
-        "worst", "ratio", "target", "");
+namespace {
+
+// A row of a table of one set of runs against another: the ratio of their medians.
+struct Compared {
+    const char* label;
+    Measure measure;
+    double limit;  // on the ratio; noLimit for none
+    int decimals;
+};
+
+template <std::size_t count>
+void PrintCompared(const std::string& base, const std::string& other,
+                   const std::array<Compared, count>& compared, const Summary& baseRuns,
+                   const Summary& otherRuns) {
+    std::printf("| %-34s | %9s | %9s | %9s | %9s | %-6s | %-6s |\n", "measure", base.c_str(),
+                other.c_str(), "worst", "ratio", "target", "");
     std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(),
                 "----------:", "----------:", "----------:", "----------:", "--------", "--------");
-    struct Compared {
-        const char* label;
-        Measure measure;
-        double limit;
-        int decimals;
-    };
-    constexpr std::array<Compared, 4> compared = {{
-        {"first frame: bytes", firstFrameBytes, noLimit, 0},
-        {"Down arrow: ms from key to end", downTime, 2, 3},
-        {"Down arrow: bytes of the frame", downBytes, noLimit, 0},
-        {"peak memory: VmHWM KB", peakMemory, 1.5, 0},
-    }};
     for (const Compared& row : compared) {
-        const auto& base = small.median[row.measure];
-        const auto& big = large.median[row.measure];
+        const auto& first = baseRuns.median[row.measure];
+        const auto& second = otherRuns.median[row.measure];
         std::optional<double> ratio;
-        if (base && big && *base > 0) {
-            ratio = *big / *base;
+        if (first && second && *first > 0) {
+            ratio = *second / *first;
         }
         char target[16] = "";
         if (row.limit != noLimit) {
@@ -154,10 +154,39 @@ void PrintLargeWindow(const Options& options, const Summary& small, const Summar
                               : *ratio < row.limit           ? "met"
                                                              : "MISSED";
         std::printf("| %-34s | %9s | %9s | %9s | %9s | %-6s | %-6s |\n", row.label,
-                    Figure(base, row.decimals).c_str(), Figure(big, row.decimals).c_str(),
-                    Figure(large.worst[row.measure], row.decimals).c_str(),
+                    Figure(first, row.decimals).c_str(), Figure(second, row.decimals).c_str(),
+                    Figure(otherRuns.worst[row.measure], row.decimals).c_str(),
                     Figure(ratio, 2).c_str(), target, verdict);
     }
+}
+
+}  // namespace
+
+// The Down arrow and peak memory in the large window against 80x25, 16 colours.
+void PrintLargeWindow(const Options& options, const Summary& small, const Summary& large) {
+    std::printf("\nwindow size, 16 colours, %d runs:\n\n", options.runs);
+    constexpr std::array<Compared, 4> compared = {{
+        {"first frame: bytes", firstFrameBytes, noLimit, 0},
+        {"Down arrow: ms from key to end", downTime, 2, 3},
+        {"Down arrow: bytes of the frame", downBytes, noLimit, 0},
+        {"peak memory: VmHWM KB", peakMemory, 1.5, 0},
+    }};
+    PrintCompared("80x25",
+                  std::to_string(options.largeColumns) + "x" + std::to_string(options.largeRows),
+                  compared, small, large);
+}
+
+void PrintTopicStart(const Options& options, const Summary& title, const Summary& topic) {
+    std::printf("\nopened at a topic (lha-guide %s), 16 colours, %d runs:\n\n",
+                options.topic.c_str(), options.runs);
+    // The page's frame, not the title's: its bytes differ, but it comes as soon.
+    constexpr std::array<Compared, 4> compared = {{
+        {"first frame: ms from fork to end", firstFrameTime, 1.1, 2},
+        {"first frame: bytes", firstFrameBytes, noLimit, 0},
+        {"start-up: bytes until quiet", startupBytes, noLimit, 0},
+        {"peak memory: VmHWM KB", peakMemory, noLimit, 0},
+    }};
+    PrintCompared("title", "topic", compared, title, topic);
 }
 
 }  // namespace bench

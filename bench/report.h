@@ -11,5 +11,8 @@ namespace bench {
 void PrintTable(const Options& options, const Summary& ansi, const Summary& trueColour);
 // The Down arrow and peak memory in the large window against 80x25, 16 colours.
 void PrintLargeWindow(const Options& options, const Summary& small, const Summary& large);
+// The first frame and peak memory of the guide opened at a topic against its start at the
+// title, 16 colours.
+void PrintTopicStart(const Options& options, const Summary& title, const Summary& topic);
 
 }  // namespace bench

@@ -72,6 +72,7 @@ std::optional<RunResult> RunOnce(const Options& options, bool trueColour) {
     Captured captured;
     std::vector<std::string> command = options.wrapper;
     command.push_back(options.binary);
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     guide_pty::Session session(
         Terminal(std::move(command), options, trueColour, options.answerDeviceAttributes));
     ExitUnlessStarted(session);

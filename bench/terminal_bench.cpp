@@ -4,7 +4,7 @@
 //
 //   terminal_bench [--runs N] [--idle-seconds S] [--mode 16|truecolour|both]
 //                  [--dump-dir DIR] [--no-reply] [--only-esc] [--wrapper "COMMAND ARGS"]
-//                  [--large-window WxH|0]
+//                  [--large-window WxH|0] [--topic TOPIC|'']
 //                  PATH-TO-LHA-GUIDE
 //
 // Each run: start, first frame, one Down arrow, an idle span in the menu, Esc and the exit.
@@ -13,7 +13,9 @@
 //
 // Then, in 16 colours, the same runs without the idle span in a large window (1000x1000 unless
 // --large-window WxH, none with --large-window 0): the Down arrow's time and peak memory
-// against 80x25, where the targets are 2 and 1.5 times.
+// against 80x25, where the targets are 2 and 1.5 times. Then the same runs of the guide opened
+// at a topic (`lha-guide 6` unless --topic TOPIC, none with --topic ''): its first frame, the
+// page, against the start at the title.
 //
 // --no-reply leaves the program's device-attributes request unanswered, as a terminal that
 // does not know it would; --only-esc leaves out the Down arrow; --wrapper runs the binary
@@ -64,6 +66,16 @@ int main(int argc, char** argv) {
         large = MeasureMode(largeOptions, false);
         PrintLargeWindow(options, ansi, large);
     }
+    // Opened at a topic, the page is the first frame; the Down arrow, any key there, goes
+    // to the menu, where Esc leaves as in the other runs.
+    Summary topic;
+    if (options.sixteenColours && !options.topic.empty() && !options.onlyEscape) {
+        Options topicOptions = options;
+        topicOptions.idleSeconds = 0;
+        topicOptions.arguments.push_back(options.topic);
+        topic = MeasureMode(topicOptions, false);
+        PrintTopicStart(options, ansi, topic);
+    }
 
     if (!options.dumpDirectory.empty()) {
         std::error_code error;
@@ -86,6 +98,7 @@ int main(int argc, char** argv) {
     }
     const bool allRan = (!options.sixteenColours || ansi.runs == options.runs) &&
                         (!options.trueColour || trueColour.runs == options.runs) &&
-                        (large.runs == 0 || large.runs == options.runs);
+                        (large.runs == 0 || large.runs == options.runs) &&
+                        (topic.runs == 0 || topic.runs == options.runs);
     return allRan ? 0 : 1;
 }
