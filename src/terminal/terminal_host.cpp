@@ -45,7 +45,8 @@ constexpr auto escapeTimeout = std::chrono::milliseconds(25);
 constexpr auto sequenceTimeout = std::chrono::milliseconds(500);
 // While a button is held, and for this long after any mouse report, reports are streaming:
 // a lone ESC is most likely the start of the next one cut by a slow link, and gets the
-// longer wait too.
+// longer wait too. For as long after reporting is turned off, reports still in flight are
+// read as reports; after that, the bytes that would be one are keys.
 constexpr auto reportStreamGrace = std::chrono::milliseconds(250);
 // Long enough for the terminal's answer over a slow link; the wait ends with the answer.
 constexpr auto fenceTimeout = std::chrono::milliseconds(1500);
@@ -107,6 +108,7 @@ struct TerminalHost {
     Clock::time_point lastByte;
     Clock::time_point lastMouseReport;
     std::uint32_t mouseReportsSeen = 0;
+    Clock::time_point mouseTurnedOff;
     pc::LocalClock clock;
     std::string frame;
     std::vector<InputEvent> events;
@@ -171,6 +173,7 @@ void ShowSizeNotice() {
     if (host.mouseReporting) {
         notice += mouseOff;
         host.mouseReporting = false;
+        host.mouseTurnedOff = Clock::now();
     }
     const std::vector<std::string> lines =
         pc::SizeNoticeLines(host.size.columns, host.size.rows, host.program, "terminal");
@@ -239,6 +242,7 @@ void Present() {
     if (wantMouse != host.mouseReporting) {
         host.frame += wantMouse ? mouseOn : mouseOff;
         host.mouseReporting = wantMouse;
+        host.mouseTurnedOff = wantMouse ? host.mouseTurnedOff : Clock::now();
         host.mouseEverReported = host.mouseEverReported || wantMouse;
     }
     RenderFrame(pc::display, changes, host.model, host.options, host.frame);
@@ -267,6 +271,8 @@ bool TakeAnswer(const InputEvent& event) {
 // Decodes input that has arrived, taking in the terminal's answers; they are no input for
 // the machine.
 void Decode(std::string_view bytes) {
+    host.decoder.reportsExpected =
+        host.mouseReporting || Clock::now() - host.mouseTurnedOff < reportStreamGrace;
     Feed(host.decoder, bytes, host.events);
     std::erase_if(host.events, TakeAnswer);
 }
@@ -364,6 +370,7 @@ void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
         if (host.mouseReporting) {
             restore += mouseOff;
             host.mouseReporting = false;
+            host.mouseTurnedOff = Clock::now();
         }
         restore += "\x1b[0m\x1b[?25h";
         if (leaveCursorUnderPicture && !host.tooSmall) {
