@@ -1,11 +1,13 @@
 // The real guide on a pseudo-terminal whose other end the test plays: a terminal that
 // answers device-attributes requests at once, late (a slow link), or never. Checks that the
-// guide sleeps while it waits in the menu, and how its way out depends on the answers.
+// guide sleeps while it waits in the menu, and how its way out depends on the answers; and
+// that the played terminal answers as it is told to.
 
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +46,79 @@ bool FrameShown(const Session& terminal, std::size_t from = 0) {
     return terminal.Output().find(guide_pty::frameEnd, from) != std::string::npos;
 }
 
+struct AnswerOrderCase {
+    const char* name;
+    std::optional<milliseconds> primary;
+    std::optional<milliseconds> secondary;
+    std::optional<milliseconds> status;
+    std::string answers;  // what the program reads back, in order
+};
+
+using test_support::CaseName;
+using test_support::PrintTo;
+
+class PlayedTerminalAnswers : public ::testing::TestWithParam<AnswerOrderCase> {};
+
+std::string Hex(std::string_view bytes) {
+    std::string hex;
+    for (const char byte : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(byte));
+        hex += digits;
+    }
+    return hex;
+}
+
+// A program asks all three requests at once and prints, in hexadecimal, what it reads back:
+// each kind is answered as told, and a late answer holds back the ones asked after it.
+TEST_P(PlayedTerminalAnswers, InTheOrderOfTheRequests) {
+    const AnswerOrderCase& row = GetParam();
+    guide_pty::Options options;
+    const std::string requests = std::string(guide_pty::deviceAttributesRequest) +
+                                 std::string(guide_pty::deviceStatusRequest) +
+                                 std::string(guide_pty::secondaryAttributesRequest);
+    options.command = {"sh", "-c",
+                       "stty raw -echo; printf '" + requests + "'; head -c " +
+                           std::to_string(row.answers.size()) +
+                           " | od -An -tx1 -v | tr -d ' \\n'; printf '|'"};
+    options.answerDelay = row.primary;
+    options.secondaryAnswerDelay = row.secondary;
+    options.statusAnswerDelay = row.status;
+    Session terminal(options);
+    ASSERT_TRUE(terminal.Started());
+    const std::optional<guide_pty::Arrival> done = terminal.WaitFor("|", 0);
+    ASSERT_TRUE(done) << "the program did not read every answer";
+    const std::size_t asked = terminal.Output().find(requests);
+    ASSERT_NE(asked, std::string::npos);
+    const std::size_t from = asked + requests.size();
+    EXPECT_EQ(terminal.Output().substr(from, done->end - 1 - from), Hex(row.answers));
+    for (const guide_pty::Request kind :
+         {guide_pty::Request::deviceAttributes, guide_pty::Request::deviceStatus,
+          guide_pty::Request::secondaryAttributes}) {
+        EXPECT_EQ(terminal.Requests(kind).size(), 1u);
+    }
+    if (row.primary) {
+        EXPECT_GE(done->at - terminal.Requests().front(), *row.primary);
+    }
+}
+
+const std::string primary(guide_pty::deviceAttributesAnswer);
+const std::string secondary(guide_pty::secondaryAttributesAnswer);
+const std::string status(guide_pty::deviceStatusAnswer);
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PlayedTerminalAnswers,
+    ::testing::Values(AnswerOrderCase{"XtermAtOnce", milliseconds(0), milliseconds(0),
+                                      milliseconds(0), primary + status + secondary},
+                      AnswerOrderCase{"LateFirstAnswerHoldsTheRest", milliseconds(200),
+                                      milliseconds(0), milliseconds(0),
+                                      primary + status + secondary},
+                      AnswerOrderCase{"SecondaryUnansweredByDefault", milliseconds(0), std::nullopt,
+                                      milliseconds(0), primary + status},
+                      AnswerOrderCase{"StatusNeverAnswered", milliseconds(0), milliseconds(0),
+                                      std::nullopt, primary + secondary}),
+    CaseName<AnswerOrderCase>);
+
 // Waiting in the menu, the guide sleeps until a key, a mouse report or a signal comes: it
 // does not wake at all (the kernel counts every sleep as a voluntary context switch).
 TEST(GuideIdle, NeverWakesWhileTheMenuWaits) {
@@ -72,9 +147,6 @@ struct ExitCase {
     const char* name;
     std::optional<milliseconds> answerDelay;
 };
-
-using test_support::CaseName;
-using test_support::PrintTo;
 
 class GuideExitAnswers : public ::testing::TestWithParam<ExitCase> {};
 
