@@ -28,12 +28,13 @@ constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
 // A drag report, as a mouse moved just before Esc would send it.
 constexpr std::string_view dragReport = "\x1b[<32;40;10M";
 
-// The guide on a terminal that answers device-attributes requests this long after each, or
-// never.
+// The guide on a terminal that answers its requests (device attributes and status) this
+// long after each, or never.
 guide_pty::Options Guide(std::optional<milliseconds> answerDelay) {
     guide_pty::Options options;
     options.command = {guideProgram};
     options.answerDelay = answerDelay;
+    options.statusAnswerDelay = answerDelay;
     return options;
 }
 
@@ -158,8 +159,10 @@ TEST_P(GuideExitAnswers, EscEndsAtOnceWhereNoAnswerComesAndLeaksNothingWhereOneD
     Session terminal(Guide(row.answerDelay));
     ASSERT_TRUE(terminal.Started());
     ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal); }));
-    // Long enough after start for an unanswered request to count as never answered.
-    terminal.ReadFor(milliseconds(1500));
+    // Long enough after start for an unanswered request to count as never answered: a round
+    // trip of 3 s with its jitter would have been answered by then.
+    ASSERT_TRUE(terminal.ReadUntil(
+        [&] { return Clock::now() - terminal.StartedAt() >= milliseconds(3600); }));
     ASSERT_FALSE(terminal.Ended());
 
     const std::size_t beforeExit = terminal.Output().size();
@@ -173,7 +176,7 @@ TEST_P(GuideExitAnswers, EscEndsAtOnceWhereNoAnswerComesAndLeaksNothingWhereOneD
 
     if (!row.answerDelay) {
         // The target is 100 ms (measured in the benchmark); the margin is for loaded machines
-        // and the sanitizers. Waiting for an answer would take 1.5 s.
+        // and the sanitizers.
         EXPECT_LT(took.count(), 1000) << "Esc to the end, ms";
         EXPECT_EQ(terminal.Requests().size(), 1u) << "asked once at start, not again";
     } else {
