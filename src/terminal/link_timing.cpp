@@ -54,8 +54,9 @@ bool NoteAnswered(LinkRecord& link, Request kind, LinkClock::time_point now) {
     KindRecord& answered = Kind(link, kind);
     answered.answered = true;
     answered.silent = false;
-    const auto match = std::find_if(link.outstanding.begin(), link.outstanding.end(),
-                                    [kind](const AskedRequest& asked) { return asked.kind == kind; });
+    const auto match =
+        std::find_if(link.outstanding.begin(), link.outstanding.end(),
+                     [kind](const AskedRequest& asked) { return asked.kind == kind; });
     if (match == link.outstanding.end()) {
         return false;
     }

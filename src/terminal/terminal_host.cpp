@@ -200,8 +200,7 @@ int EscapeMillisecondsLeft() {
     }
     const auto now = Clock::now();
     const PendingInput pending{PendingMayBeKey(host.decoder), PendingMayBeAnswer(host.decoder),
-                               host.decoder.mouseButtonHeld,
-                               host.lastByte - host.lastMouseReport};
+                               host.decoder.mouseButtonHeld, host.lastByte - host.lastMouseReport};
     return MillisecondsUntil(host.lastByte + PendingInputWait(host.link, pending, now), now);
 }
 
