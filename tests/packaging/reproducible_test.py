@@ -1,16 +1,18 @@
 """The three artefacts, built twice from the checkout's last commit, are the same bytes: the
 Debian package (scripts/package.sh), the Windows zip (scripts/package-windows.sh) and the web
-site (the web preset). Each is built in two clones of the commit at paths of different lengths,
-made seconds apart, under different umasks, locales and time zones. Where two builds differ
+site (the web preset). Each is built twice from the commit, in trees at paths of different
+lengths, seconds apart, under different umasks, locales and time zones. Where two builds differ
 the test names the members that differ, and shows diffoscope's report where diffoscope is
 installed. The times in the package and the zip are the commit's, or SOURCE_DATE_EPOCH's when
 it is given, and no member holds the path of the tree it was built in.
 
-The first build of the site is the checkout's own build/web/site, which scripts/test.sh makes
-before the tests, where it is there and the checkout holds the commit unchanged: a build of the
-same commit at another path, made earlier, it proves as much as a clone's would, and the site
-is the dearest of the three to build. (The zip of the test build's own Windows tree is not
-taken so: its times are those of the commit it was last built at.)"""
+Where the checkout holds the commit unchanged, the first build of each is the checkout's own,
+which scripts/test.sh makes before the tests: its package build packed by cpack, the Windows
+program of the test build's Windows tree zipped as the windows_zip target zips it, and its
+web build's site. Each is a build of the same commit at another path, made earlier, so it
+proves as much as a clone's would, and only one clone is built. Where it does not, or has not
+built one of them, a first clone builds it.
+"""
 
 import datetime
 import glob
@@ -74,8 +76,9 @@ def start(tree, settings, command, **environment):
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH" and
            not k.startswith("LC_") and k != "LANG"}
     env.update({k: v for k, v in settings.items() if k != "umask"}, **environment)
-    return subprocess.Popen(["sh", "-c", f'umask {settings["umask"]} && exec "$@"', "sh",
-                             *command], cwd=tree, env=env, text=True,
+    # At a lower priority, so that the tests that time the real binary keep the processors.
+    shell = f'umask {settings["umask"]} && exec nice -n 10 "$@"'
+    return subprocess.Popen(["sh", "-c", shell, "sh", *command], cwd=tree, env=env, text=True,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT)
 
@@ -209,20 +212,45 @@ def diffoscope(first, second):
     return "diffoscope:\n" + done.stdout[-20000:] + done.stderr[-2000:]
 
 
-def checkouts_site(checkout):
+def checkouts_package(checkout, out):
+    """The checkout's package build (the one Packaging.ReleaseBuild makes) packed by cpack, as
+    scripts/package.sh packs it."""
+    config = os.path.join(ARGS.build or "", "CPackConfig.cmake")
+    if not os.path.isfile(config):
+        return None
+    finish({"the checkout's package": start(checkout, SETTINGS[0],
+                                            ["cpack", "--config", config, "-B", out + "/deb"])})
+    return only(out + "/deb", DEB)
+
+
+def checkouts_zip(checkout, out):
+    """The Windows program that the test build makes for the tests under Wine, zipped as the
+    windows_zip target zips it."""
+    program = os.path.join(ARGS.windows_tree or "", "lha-guide.exe")
+    if not os.path.isfile(program):
+        return None
+    zipped = os.path.join(out, "zip", ZIP.replace("*", ARGS.version))
+    os.makedirs(os.path.dirname(zipped))
+    finish({"the checkout's zip": start(checkout, SETTINGS[0], [
+        "cmake", "-DSOURCE=" + checkout, "-DPROGRAM=" + program, "-DZIP=zip",
+        "-DSTAGING=" + out + "/zip-files", "-DOUTPUT=" + zipped, "-P", "cmake/windows_zip.cmake"])})
+    return zipped
+
+
+def checkouts_site(checkout, _out):
     """The site of the checkout's web build."""
     site = os.path.join(checkout, SITE)
     return site if os.path.isfile(os.path.join(site, "index.html")) else None
 
 
 # Each artefact: the command that builds it in a tree (given the output directory), where it
-# lands (from the tree and the output directory), how it is taken apart, and where the
-# checkout's own build of it is, if it has one.
+# lands (from the tree and the output directory), how it is taken apart, and how it is taken
+# from what the checkout has built, if it has.
 ARTEFACTS = {
     "package": (lambda out: ["scripts/package.sh", out + "/deb"],
-                lambda tree, out: only(out + "/deb", DEB), deb_members, lambda _: None),
+                lambda tree, out: only(out + "/deb", DEB), deb_members, checkouts_package),
     "zip": (lambda out: ["scripts/package-windows.sh", out + "/zip"],
-            lambda tree, out: only(out + "/zip", ZIP), zip_members, lambda _: None),
+            lambda tree, out: only(out + "/zip", ZIP), zip_members, checkouts_zip),
     "site": (lambda out: ["sh", "-c", "cmake --preset web >/dev/null && "
                           "cmake --build --preset web --target lha_web_site >/dev/null"],
              lambda tree, out: os.path.join(tree, SITE), site_members, checkouts_site),
@@ -241,31 +269,31 @@ class ReproducibleArtefacts(unittest.TestCase):
         second = os.path.join(cls.scratch.name, "built-again-at-a-longer-path")
         if len(second) == len(checkout):
             second += "-"
-        trees = [first, second]
         outs = [os.path.join(cls.scratch.name, f"out-{i}") for i in range(2)]
-        # The first build of an artefact is the checkout's own where it has one and holds the
-        # commit unchanged: a build at another path, made earlier.
+        # The first build of each artefact is the checkout's own where it has built it and holds
+        # the commit unchanged, and a first clone's otherwise.
         unchanged = not git("status", "--porcelain", "--untracked-files=no", cwd=ARGS.source)
-        built = {name: [] for name in ARTEFACTS}  # (tree, its output directory, path)
-        started = {}
-        for i, (tree, out, settings) in enumerate(zip(trees, outs, SETTINGS)):
-            if i:
+        cls.builds = {}  # artefact -> [(the tree it was built in, its path), the second build]
+        for name, (_, _, _, checkouts) in ARTEFACTS.items():
+            own = checkouts(checkout, outs[0]) if unchanged else None
+            cls.builds[name] = [(checkout, own)] if own else []
+        started, clones = {}, []
+        for tree, out, settings in zip((first, second), outs, SETTINGS):
+            wanted = [name for name, built in cls.builds.items()
+                      if len(built) + (tree == first) < 2]
+            if not wanted:
+                continue
+            if clones:
                 time.sleep(2)  # the second clone's files, and its builds, seconds later
             clone(cls.commit, tree, settings["umask"])
-            for name, (command, _, _, checkouts) in ARTEFACTS.items():
-                own = checkouts(checkout) if i == 0 and unchanged else None
-                if own:
-                    built[name].append((checkout, None, own))
-                else:
-                    built[name].append((tree, out, None))
-                    started[f"{tree}: {name}"] = start(tree, settings, command(out))
+            for name in wanted:
+                clones.append((name, tree, out))
+                started[f"{tree}: {name}"] = start(tree, settings, ARTEFACTS[name][0](out))
         finish(started)
-        # artefact -> [(the tree it was built in, its path), the same for the second build]
-        cls.builds = {name: [(tree, path or ARTEFACTS[name][1](tree, out))
-                             for tree, out, path in builds]
-                      for name, builds in built.items()}
-        # Once more in the second tree, which built both, quickly (only the packing is done
-        # again), with a SOURCE_DATE_EPOCH given.
+        for name, tree, out in clones:
+            cls.builds[name].append((tree, ARTEFACTS[name][1](tree, out)))
+        # Once more in the second tree, which built all three, quickly (only the packing is
+        # done again), with a SOURCE_DATE_EPOCH given.
         cls.given = os.path.join(cls.scratch.name, "given")
         finish({name: start(second, SETTINGS[1], [script, cls.given],
                             SOURCE_DATE_EPOCH=str(GIVEN_EPOCH))
