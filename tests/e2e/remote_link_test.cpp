@@ -204,7 +204,11 @@ TEST_P(GuideOverSsh, LeavesNothingForTheShell) {
             from = terminal.Output().size();
             terminal.Send("fg\r");
             ASSERT_TRUE(terminal.ReadUntil([&] { return MenuShown(terminal, from); }))
-                << "no menu after fg";
+                << "no menu after fg: "
+                << remote_link::Readable(run.remote.Record("left_at_stop").value_or(""));
+            EXPECT_EQ(run.remote.Record("left_at_stop"), "\n")
+                << "left for the shell at the stop: "
+                << remote_link::Readable(run.remote.Record("left_at_stop").value_or(""));
             terminal.Send(guide_pty::escapeKey);
             break;
     }
@@ -347,9 +351,10 @@ TEST(GuideOverMosh, ShowsTheTitleAndEscLeavesNothingForTheShell) {
     GuideRun run(remote_link::local, 25, Over::mosh);
     ASSERT_STARTED(run);
     Session& terminal = run.terminal;
-    // mosh draws its own copy of the screen: the text is there, the guide's sequences not.
-    ASSERT_TRUE(terminal.ReadUntil([&] { return Shows(terminal, "Self-Extracting files SFX"); }))
-        << "no menu";
+    // mosh draws its own copy of the screen: the text is there (the highlighted letter in a
+    // colour of its own), the guide's sequences not.
+    ASSERT_TRUE(terminal.ReadUntil([&] { return Shows(terminal, "elf-Extracting files SFX"); }))
+        << "no menu in: " << terminal.Output();
     terminal.Send(guide_pty::escapeKey);
     ExpectLeftClean(run, "exit 0\n");
 }

@@ -24,7 +24,8 @@ namespace {
 
 constexpr const char* sshdProgram = "/usr/sbin/sshd";
 constexpr const char* hostAlias = "lha-link-host";
-constexpr auto setUpBound = std::chrono::seconds(20);
+// The bound on any wait for the servers or a record; a slow link's run fits well within it.
+constexpr auto setUpBound = std::chrono::seconds(40);
 constexpr int relayLifetimeSeconds = 300;
 
 bool OnPath(const std::string& name) {
@@ -372,13 +373,18 @@ std::optional<std::string> RemoteRun::Record(const char* name) const {
 
 std::optional<std::string> RemoteRun::WaitForRecord(guide_pty::Session& terminal,
                                                     const char* name) {
-    std::optional<std::string> text;
-    // The client may end before the record is read (the session closes as the stand-in
-    // ends), so the record is looked for once more after the terminal's last byte.
-    if (!terminal.ReadUntil([&] { return (text = Record(name)).has_value(); })) {
-        text = Record(name);
+    // The client may end before the record is written (a dropped link ends it first), so
+    // the terminal is played in short spans, whether or not it is still there.
+    const auto deadline = Clock::now() + setUpBound;
+    for (;;) {
+        if (std::optional<std::string> text = Record(name)) {
+            return text;
+        }
+        if (Clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        terminal.ReadFor(milliseconds(5));
     }
-    return text;
 }
 
 std::optional<pid_t> RemoteRun::ProgramPid(guide_pty::Session& terminal) {

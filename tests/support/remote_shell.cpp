@@ -9,7 +9,8 @@
 // ended ("exit N" or "signal N") and when (CLOCK_MONOTONIC nanoseconds, in "ended"), and
 // what arrived after ("left", hex, empty when nothing did). When the program stops
 // (Ctrl-Z), it takes the terminal back, writes "[stopped]" and reads a line: "fg" gives the
-// terminal to the program again and continues it.
+// terminal to the program again and continues it, and what came before it is recorded in
+// "left_at_stop".
 //
 // Usage: remote_shell DIRECTORY READ_MILLISECONDS PROGRAM [ARGUMENTS...]
 
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "support/recorded_files.h"
 
@@ -51,10 +53,20 @@ bool WaitForGo(const std::string& directory) {
     return written;
 }
 
+std::string Hex(std::string_view bytes) {
+    std::string hex;
+    for (const char byte : bytes) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(byte));
+        hex += pair;
+    }
+    return hex;
+}
+
 // Reads the terminal for the span, whatever arrives, and gives the bytes in hex.
 std::string ReadFor(std::chrono::milliseconds span) {
     const auto end = std::chrono::steady_clock::now() + span;
-    std::string hex;
+    std::string arrived;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
@@ -65,18 +77,14 @@ std::string ReadFor(std::chrono::milliseconds span) {
         if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
             continue;
         }
-        unsigned char bytes[256];
+        char bytes[256];
         const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
         if (count <= 0) {
             break;  // the terminal is gone (EIO): nothing more can come
         }
-        for (ssize_t at = 0; at < count; ++at) {
-            char pair[3];
-            std::snprintf(pair, sizeof pair, "%02x", bytes[at]);
-            hex += pair;
-        }
+        arrived.append(bytes, static_cast<std::size_t>(count));
     }
-    return hex;
+    return Hex(arrived);
 }
 
 long long MonotonicNanoseconds() {
@@ -86,7 +94,9 @@ long long MonotonicNanoseconds() {
 }
 
 // Between Ctrl-Z and fg: the shell's own terminal and modes, and a line read for the command.
-bool ResumeWhenAsked(pid_t job, const termios& shellModes) {
+// Whatever came before the command is what the stopped program left for the shell
+// ("left_at_stop", hex).
+bool ResumeWhenAsked(const std::string& directory, pid_t job, const termios& shellModes) {
     tcsetpgrp(STDIN_FILENO, getpgrp());
     const termios jobModes = [] {
         termios modes{};
@@ -109,7 +119,9 @@ bool ResumeWhenAsked(pid_t job, const termios& shellModes) {
         }
         line.append(bytes, static_cast<std::size_t>(count));
     }
-    if (line.rfind("fg", 0) != 0) {
+    const std::size_t command = line.find("fg");
+    Record(directory, "left_at_stop", Hex(line.substr(0, command)) + "\n");
+    if (command == std::string::npos) {
         return false;
     }
     tcsetattr(STDIN_FILENO, TCSADRAIN, &jobModes);
@@ -174,7 +186,7 @@ int main(int argc, char** argv) {
         if (!WIFSTOPPED(status)) {
             break;
         }
-        if (!ResumeWhenAsked(child, shellModes)) {
+        if (!ResumeWhenAsked(directory, child, shellModes)) {
             kill(-child, SIGKILL);
             kill(-child, SIGCONT);
         }
