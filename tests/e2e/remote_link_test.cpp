@@ -81,7 +81,8 @@ struct GuideRun {
 #define ASSERT_STARTED(run)                                                \
     ASSERT_TRUE((run).remote.Failure().empty()) << (run).remote.Failure(); \
     ASSERT_TRUE((run).terminal.Started());                                 \
-    ASSERT_TRUE((run).remote.Go((run).terminal)) << "the shell stand-in never became ready"
+    ASSERT_TRUE((run).remote.Go((run).terminal))                           \
+        << "the shell stand-in never became ready" << (run).remote.Logs()
 
 // How the guide ended, what the terminal's modes were and what reached the shell after it.
 void ExpectLeftClean(GuideRun& run, const std::string& status) {

@@ -395,6 +395,17 @@ std::optional<pid_t> RemoteRun::ProgramPid(guide_pty::Session& terminal) {
     return static_cast<pid_t>(std::atoi(pid->c_str()));
 }
 
+std::string RemoteRun::Logs() const {
+    std::string logs;
+    for (const char* log : {"sshd.log", "relay.log", "mosh-server.log"}) {
+        const std::string tail = Tail(Path(log));
+        if (!tail.empty()) {
+            logs += std::string("\n") + log + ":\n" + tail;
+        }
+    }
+    return logs;
+}
+
 void RemoteRun::Drop() {
     if (relay_ > 0) {
         kill(relay_, SIGKILL);

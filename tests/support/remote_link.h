@@ -80,6 +80,8 @@ class RemoteRun {
     std::optional<pid_t> ProgramPid(guide_pty::Session& terminal);
     // The link is cut: the relay is killed.
     void Drop();
+    // The end of the servers' and the relay's logs, to say why a run went wrong.
+    std::string Logs() const;
     // How long the shell stand-in reads after the program ends: a few round trips.
     milliseconds ReadSpan() const;
 
