@@ -274,6 +274,12 @@ void FinishCsi(InputDecoder& decoder, std::string_view body, char final,
         out.push_back(event);
         return;
     }
+    if (final == 'n' && (body == "0" || body == "3")) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::deviceStatus;
+        out.push_back(event);
+        return;
+    }
     const std::optional<Parameters> parameters = ParseParameters(body);
     if (!parameters) {
         return;  // private markers (replies), intermediates, sub-parameters

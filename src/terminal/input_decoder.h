@@ -23,8 +23,16 @@ struct MouseReport {
 struct InputEvent {
     // deviceAttributes: the terminal's answer to a primary device-attributes request
     // (CSI ? ... c), which the host uses as a fence; terminalType: its answer to a secondary
-    // one (CSI > type ; version ; ... c), which names the terminal. Neither is a key.
-    enum class Kind : std::uint8_t { keystroke, mouse, deviceAttributes, terminalType };
+    // one (CSI > type ; version ; ... c), which names the terminal; deviceStatus: its answer
+    // to a device status request (CSI 0 n, or CSI 3 n from one that finds itself faulty),
+    // which says it has taken everything before the request. None is a key.
+    enum class Kind : std::uint8_t {
+        keystroke,
+        mouse,
+        deviceAttributes,
+        terminalType,
+        deviceStatus
+    };
     Kind kind = Kind::keystroke;
     pc::Keystroke keystroke{};  // when kind is keystroke; never character 0 with scan 0
     MouseReport mouse{};        // when kind is mouse

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -28,12 +29,13 @@ constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
 // A drag report, as a mouse moved just before Esc would send it.
 constexpr std::string_view dragReport = "\x1b[<32;40;10M";
 
-// The guide on a terminal that answers device-attributes requests this long after each, or
-// never.
+// The guide on a terminal that answers its requests (device attributes and status) this
+// long after each, or never.
 guide_pty::Options Guide(std::optional<milliseconds> answerDelay) {
     guide_pty::Options options;
     options.command = {guideProgram};
     options.answerDelay = answerDelay;
+    options.statusAnswerDelay = answerDelay;
     return options;
 }
 
@@ -102,21 +104,22 @@ TEST_P(PlayedTerminalAnswers, InTheOrderOfTheRequests) {
     }
 }
 
-const std::string primary(guide_pty::deviceAttributesAnswer);
-const std::string secondary(guide_pty::secondaryAttributesAnswer);
-const std::string status(guide_pty::deviceStatusAnswer);
+const std::string primaryAnswer(guide_pty::deviceAttributesAnswer);
+const std::string secondaryAnswer(guide_pty::secondaryAttributesAnswer);
+const std::string statusAnswer(guide_pty::deviceStatusAnswer);
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, PlayedTerminalAnswers,
     ::testing::Values(AnswerOrderCase{"XtermAtOnce", milliseconds(0), milliseconds(0),
-                                      milliseconds(0), primary + status + secondary},
+                                      milliseconds(0),
+                                      primaryAnswer + statusAnswer + secondaryAnswer},
                       AnswerOrderCase{"LateFirstAnswerHoldsTheRest", milliseconds(200),
                                       milliseconds(0), milliseconds(0),
-                                      primary + status + secondary},
+                                      primaryAnswer + statusAnswer + secondaryAnswer},
                       AnswerOrderCase{"SecondaryUnansweredByDefault", milliseconds(0), std::nullopt,
-                                      milliseconds(0), primary + status},
+                                      milliseconds(0), primaryAnswer + statusAnswer},
                       AnswerOrderCase{"StatusNeverAnswered", milliseconds(0), milliseconds(0),
-                                      std::nullopt, primary + secondary}),
+                                      std::nullopt, primaryAnswer + secondaryAnswer}),
     CaseName<AnswerOrderCase>);
 
 // Waiting in the menu, the guide sleeps until a key, a mouse report or a signal comes: it
@@ -158,8 +161,11 @@ TEST_P(GuideExitAnswers, EscEndsAtOnceWhereNoAnswerComesAndLeaksNothingWhereOneD
     Session terminal(Guide(row.answerDelay));
     ASSERT_TRUE(terminal.Started());
     ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal); }));
-    // Long enough after start for an unanswered request to count as never answered.
-    terminal.ReadFor(milliseconds(1500));
+    // Long enough after start for an unanswered request to count as never answered: a round
+    // trip of 3 s with its jitter would have been answered by then.
+    ASSERT_FALSE(terminal.Requests().empty());
+    const auto asked = terminal.Requests().front();
+    ASSERT_TRUE(terminal.ReadUntil([&] { return Clock::now() - asked >= milliseconds(3700); }));
     ASSERT_FALSE(terminal.Ended());
 
     const std::size_t beforeExit = terminal.Output().size();
@@ -173,7 +179,7 @@ TEST_P(GuideExitAnswers, EscEndsAtOnceWhereNoAnswerComesAndLeaksNothingWhereOneD
 
     if (!row.answerDelay) {
         // The target is 100 ms (measured in the benchmark); the margin is for loaded machines
-        // and the sanitizers. Waiting for an answer would take 1.5 s.
+        // and the sanitizers.
         EXPECT_LT(took.count(), 1000) << "Esc to the end, ms";
         EXPECT_EQ(terminal.Requests().size(), 1u) << "asked once at start, not again";
     } else {
@@ -252,6 +258,155 @@ TEST(GuideSuspend, AKeyFencedOffByCtrlZIsNotActedOnAfterFg) {
         terminal.ReadUntil([&] { return terminal.Ended() || FrameShown(terminal, repainted); }));
     terminal.ReadFor(milliseconds(300));  // time enough for a Quit to end it
     EXPECT_FALSE(terminal.Ended()) << "the fenced-off key was acted on";
+}
+
+// ---- A slow link ----
+
+// Frames written to their end from an offset on.
+std::size_t FramesFrom(const Session& terminal, std::size_t from) {
+    std::size_t count = 0;
+    for (std::size_t at = terminal.Output().find(guide_pty::frameEnd, from);
+         at != std::string::npos; at = terminal.Output().find(guide_pty::frameEnd, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The guide on a terminal that answers every request this long after reading it, at its
+// default signal actions.
+guide_pty::Options OverALink(milliseconds roundTrip) {
+    guide_pty::Options options = Guide(roundTrip);
+    options.secondaryAnswerDelay = roundTrip;
+    options.defaultSignals = true;
+    return options;
+}
+
+constexpr milliseconds slowRoundTrip(1600);
+// On the seventh topic's page, Deleting files from an archive.
+constexpr std::string_view seventhTopicText = "DELETING";
+
+enum class Way : std::uint8_t { esc, quit, signal, suspendThenEsc };
+
+struct WayOutCase {
+    const char* name;
+    Way way;
+    int signal = 0;
+};
+
+class GuideOverASlowLink : public ::testing::TestWithParam<WayOutCase> {};
+
+// The way out comes just after the first frame, before any answer: it waits for every
+// answer still on its way (the start's three and the fence), so that none is left for
+// whatever reads the terminal next.
+TEST_P(GuideOverASlowLink, LeavesNoAnswerToComeAfterItsEnd) {
+    const WayOutCase& row = GetParam();
+    Session terminal(OverALink(slowRoundTrip));
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal); }));
+    if (row.way == Way::suspendThenEsc) {
+        terminal.Send(guide_pty::suspendKey);
+        const std::optional<int> stop = terminal.WaitForEndOrStop();
+        ASSERT_TRUE(stop && WIFSTOPPED(*stop)) << "never stopped";
+        EXPECT_FALSE(terminal.Sending()) << "an answer still to come at the stop";
+        const std::size_t stopped = terminal.Output().size();
+        ASSERT_TRUE(terminal.Signal(SIGCONT));
+        ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal, stopped); }));
+    }
+    if (row.way == Way::signal) {
+        ASSERT_TRUE(terminal.Signal(row.signal));
+    } else {
+        terminal.Send(row.way == Way::quit ? "q" : guide_pty::escapeKey);
+    }
+    ASSERT_TRUE(terminal.WaitForEnd());
+    EXPECT_FALSE(terminal.Sending()) << "an answer still to come after the end";
+    EXPECT_GE(terminal.Requests().size(), 2u) << "no fence behind the mouse reports";
+    const int status = terminal.Status();
+    if (row.way == Way::signal) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << "status " << status;
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundTrip1600Milliseconds, GuideOverASlowLink,
+                         ::testing::Values(WayOutCase{"Esc", Way::esc},
+                                           WayOutCase{"Quit", Way::quit},
+                                           WayOutCase{"Term", Way::signal, SIGTERM},
+                                           WayOutCase{"Int", Way::signal, SIGINT},
+                                           WayOutCase{"Hup", Way::signal, SIGHUP},
+                                           WayOutCase{"CtrlZFgEsc", Way::suspendThenEsc}),
+                         CaseName<WayOutCase>);
+
+// A second terminating signal while the first waits for the answers ends the guide at once.
+TEST(GuideOverASlowLink, ASecondSignalCutsTheWait) {
+    Session terminal(OverALink(milliseconds(3000)));
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal); }));
+    ASSERT_TRUE(terminal.Signal(SIGTERM));
+    terminal.ReadFor(milliseconds(300));  // the first one's wait under way
+    ASSERT_FALSE(terminal.Ended()) << "ended without waiting for the answers";
+    const auto second = Clock::now();
+    ASSERT_TRUE(terminal.Signal(SIGTERM));
+    ASSERT_TRUE(terminal.WaitForEnd());
+    // The answers would take 3 s; the margin is for loaded machines and the sanitizers.
+    EXPECT_LT(terminal.EndedAt() - second, milliseconds(1000)) << "the wait went on";
+    EXPECT_TRUE(WIFSIGNALED(terminal.Status()) && WTERMSIG(terminal.Status()) == SIGTERM);
+}
+
+// Keys that come faster than the terminal takes frames: while a frame's status request is
+// unanswered nothing more is sent, and its answer brings one frame of the newest state.
+TEST(GuidePacedFrames, HeldWhileUnansweredAndTheNewestSentOnTheAnswer) {
+    constexpr milliseconds late(400);
+    guide_pty::Options options = Guide(milliseconds(0));
+    options.statusAnswerDelay = late;
+    Session terminal(options);
+    ASSERT_TRUE(terminal.Started());
+    // The start's answers in: frames are paced from here on.
+    ASSERT_TRUE(terminal.ReadUntil(
+        [&] { return FrameShown(terminal) && !terminal.Sending() && terminal.InputTaken(); }));
+    const std::size_t before = terminal.Output().size();
+    const std::size_t asked = terminal.Requests(guide_pty::Request::deviceStatus).size();
+    for (int key = 0; key < 6; ++key) {
+        terminal.Send(guide_pty::downArrow, milliseconds(30 * key));
+    }
+    // The first key's frame, then one more once its answer comes, of the sixth key's state.
+    ASSERT_TRUE(terminal.ReadUntil([&] { return FramesFrom(terminal, before) >= 2; }));
+    terminal.WaitQuiet(late + milliseconds(200));
+    EXPECT_EQ(FramesFrom(terminal, before), 2u) << "states in between sent";
+    EXPECT_EQ(terminal.Requests(guide_pty::Request::deviceStatus).size() - asked, 2u);
+    const std::size_t second = terminal.Output().find(guide_pty::frameEnd, before);
+    ASSERT_NE(second, std::string::npos);
+    const std::size_t last = terminal.Output().rfind(guide_pty::frameEnd);
+    EXPECT_GE(terminal.ArrivalOf(last) - terminal.ArrivalOf(second), late - milliseconds(50))
+        << "the second frame came before the answer";
+    // The bar stands where six Downs take it: Enter opens the seventh topic.
+    const std::size_t settled = terminal.Output().size();
+    terminal.Send("\r");
+    ASSERT_TRUE(terminal.ReadUntil([&] { return FramesFrom(terminal, settled) >= 1; }));
+    terminal.WaitQuiet(late + milliseconds(200));
+    EXPECT_NE(terminal.Output().find(seventhTopicText, settled), std::string::npos)
+        << "not the newest state";
+}
+
+// A terminal that answers the attributes but never a status request gets every frame as it
+// comes, as before pacing: none waits for an answer that does not come.
+TEST(GuidePacedFrames, ATerminalThatNeverAnswersStatusGetsEveryFrame) {
+    guide_pty::Options options = Guide(milliseconds(0));
+    options.statusAnswerDelay.reset();
+    Session terminal(options);
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.ReadUntil(
+        [&] { return FrameShown(terminal) && !terminal.Sending() && terminal.InputTaken(); }));
+    for (int key = 0; key < 4; ++key) {
+        const std::size_t before = terminal.Output().size();
+        const auto sent = Clock::now();
+        terminal.Send(guide_pty::downArrow);
+        ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal, before); }));
+        // Held for the status answer it would take the silent window, 3.5 s.
+        EXPECT_LT(Clock::now() - sent, milliseconds(2000)) << "key " << key;
+    }
+    EXPECT_EQ(terminal.Requests(guide_pty::Request::deviceStatus).size(), 1u)
+        << "asked again after the start showed it unanswered";
 }
 
 }  // namespace

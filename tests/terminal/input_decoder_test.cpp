@@ -25,6 +25,8 @@ std::string Describe(const std::vector<InputEvent>& events) {
         const pc::Keystroke key = event.keystroke;
         if (event.kind == InputEvent::Kind::deviceAttributes) {
             std::snprintf(token, sizeof token, "answer");
+        } else if (event.kind == InputEvent::Kind::deviceStatus) {
+            std::snprintf(token, sizeof token, "status");
         } else if (event.kind == InputEvent::Kind::terminalType) {
             std::snprintf(token, sizeof token, "type %d", event.terminalType);
         } else if (event.kind == InputEvent::Kind::mouse) {
@@ -184,6 +186,10 @@ const std::vector<Case> cases = {
     {"SecondaryAnswersWithoutAReadableType",
      {"\033[>c\033[>;1;0c\033[>83:1;0c\033[>83;1;0;0;0c"},
      "type -1 type -1 type -1 type -1"},
+    // Device status answers say the terminal has taken what came before; other reports that
+    // end in n, and a status request's own form, are neither keys nor answers.
+    {"DeviceStatusAnswers", {"\033[0n\033[3nx"}, "status status 'x'"},
+    {"OtherReportsEndingInN", {"\033[5n\033[?0n\033[1n\033[0;0n\033[>0nx"}, "'x'"},
     {"UnknownFinalsIntermediatesSubParameters",
      {"\033[5X\033[1;5;7A\033[1:5A\033[2 q\033[?1;2$y\033[2$a\033[=A\033[1;0A"},
      ""},
