@@ -341,7 +341,10 @@ guide_pty::Options RemoteRun::Terminal(const std::vector<std::string>& program) 
                           "  ConnectTimeout 20\n  LogLevel ERROR\n");
     std::string remote;
     for (const std::string& word : ServerCommand(program)) {
-        remote += (remote.empty() ? "" : " ") + Quoted(word);
+        if (!remote.empty()) {
+            remote += ' ';
+        }
+        remote += Quoted(word);
     }
     options.command = {"ssh", "-F", config, "-tt", hostAlias, remote};
     return options;
