@@ -95,6 +95,17 @@ void ExpectLeftClean(GuideRun& run, const std::string& status) {
     EXPECT_TRUE(run.terminal.WaitForEnd()) << "the client did not end";
 }
 
+// From a topic page, any key back to the menu, and Esc from there.
+testing::AssertionResult BackToMenuThenEsc(Session& terminal) {
+    const std::size_t page = terminal.Output().size();
+    terminal.Send("x");
+    if (!terminal.ReadUntil([&] { return MenuShown(terminal, page); })) {
+        return testing::AssertionFailure() << "no menu after the page";
+    }
+    terminal.Send(guide_pty::escapeKey);
+    return testing::AssertionSuccess();
+}
+
 // ---- Ways out, on a table of links ----
 
 enum class Way {
@@ -183,11 +194,7 @@ TEST_P(GuideOverSsh, LeavesNothingForTheShell) {
             terminal.Send("d");
             ASSERT_TRUE(terminal.ReadUntil([&] { return Shows(terminal, deletingHeading, from); }))
                 << "no page";
-            from = terminal.Output().size();
-            terminal.Send("x");
-            ASSERT_TRUE(terminal.ReadUntil([&] { return MenuShown(terminal, from); }))
-                << "no menu after the page";
-            terminal.Send(guide_pty::escapeKey);
+            ASSERT_TRUE(BackToMenuThenEsc(terminal));
             break;
         case Way::term:
             signal(SIGTERM);
@@ -232,10 +239,7 @@ TEST(GuideOverSlowSsh, KeepsKeysTypedBeforeTheTitleArrived) {
     terminal.Send("d");
     ASSERT_TRUE(terminal.ReadUntil([&] { return Shows(terminal, deletingHeading); }))
         << "the key typed ahead was lost";
-    const std::size_t page = terminal.Output().size();
-    terminal.Send("x");
-    ASSERT_TRUE(terminal.ReadUntil([&] { return MenuShown(terminal, page); }));
-    terminal.Send(guide_pty::escapeKey);
+    ASSERT_TRUE(BackToMenuThenEsc(terminal));
     ExpectLeftClean(run, "exit 0\n");
 }
 
@@ -295,10 +299,7 @@ TEST(GuideOverSlowSsh, HeldKeysOnASlowLineEndOnTheRightEntryInFewFrames) {
     terminal.Send("\r");
     EXPECT_TRUE(terminal.ReadUntil([&] { return Shows(terminal, selfExtractingHeading, settled); }))
         << "not on the Self-Extracting entry";
-    const std::size_t page = terminal.Output().size();
-    terminal.Send("x");
-    ASSERT_TRUE(terminal.ReadUntil([&] { return MenuShown(terminal, page); }));
-    terminal.Send(guide_pty::escapeKey);
+    ASSERT_TRUE(BackToMenuThenEsc(terminal));
     ExpectLeftClean(run, "exit 0\n");
 }
 

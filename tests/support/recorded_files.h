@@ -1,8 +1,8 @@
 #pragma once
 
-// What the programs that stand in for a shell write for a test to read: the terminal's modes
-// in the form of `stty -g`, and files written whole and then renamed into place, so that a
-// reader never sees half of one.
+// What the programs that stand in for a shell write for a test to read, and how it is read:
+// the terminal's modes in the form of `stty -g`, bytes in hex, and files written whole and
+// then renamed into place, so that a reader never sees half of one.
 
 #include <sys/wait.h>
 #include <termios.h>
@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 namespace recorded_files {
 
@@ -37,6 +40,26 @@ inline void Record(const std::string& directory, const std::string& name, const 
         file << text;
     }
     std::rename((path + ".new").c_str(), path.c_str());
+}
+
+inline std::optional<std::string> Read(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline std::string Hex(std::string_view bytes) {
+    std::string hex;
+    for (const char byte : bytes) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(byte));
+        hex += pair;
+    }
+    return hex;
 }
 
 // How a child ended, as waitpid gave it: "exit N" or "signal N".

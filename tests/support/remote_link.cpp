@@ -18,6 +18,8 @@
 #include <sstream>
 #include <utility>
 
+#include "support/recorded_files.h"
+
 namespace remote_link {
 
 namespace {
@@ -40,22 +42,14 @@ bool OnPath(const std::string& name) {
     return false;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using recorded_files::Read;
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
 std::string Tail(const std::string& path) {
-    const std::string text = ReadFile(path).value_or("");
+    const std::string text = Read(path).value_or("");
     return text.size() > 600 ? text.substr(text.size() - 600) : text;
 }
 
@@ -205,9 +199,9 @@ bool RemoteRun::StartSshServer() {
             return false;
         }
     }
-    WriteFile(Path("authorized_keys"), ReadFile(Path("client_key.pub")).value_or(""));
+    WriteFile(Path("authorized_keys"), Read(Path("client_key.pub")).value_or(""));
     WriteFile(Path("known_hosts"),
-              std::string(hostAlias) + " " + ReadFile(Path("host_key.pub")).value_or(""));
+              std::string(hostAlias) + " " + Read(Path("host_key.pub")).value_or(""));
     if (getuid() == 0) {
         // The privilege-separated child of a server run as root chroots here.
         mkdir("/run/sshd", 0755);
@@ -244,7 +238,7 @@ bool RemoteRun::StartSshServer() {
         std::filesystem::remove(log);
         pid_t server = Spawn({sshdProgram, "-D", "-e", "-f", Path("sshd_config")}, log);
         const bool listening = Await(server, [&] {
-            return ReadFile(log).value_or("").find("Server listening") != std::string::npos;
+            return Read(log).value_or("").find("Server listening") != std::string::npos;
         });
         if (listening) {
             sshd_ = server;
@@ -269,11 +263,11 @@ bool RemoteRun::StartRelay() {
                     std::to_string(link_.delay.count()), std::to_string(link_.jitter.count()),
                     std::to_string(link_.bytesPerSecond), std::to_string(relayLifetimeSeconds)},
                    Path("relay.log"));
-    if (!Await(relay_, [&] { return ReadFile(portFile).has_value(); })) {
+    if (!Await(relay_, [&] { return Read(portFile).has_value(); })) {
         failure_ = "the relay did not start: " + Tail(Path("relay.log"));
         return false;
     }
-    clientPort_ = std::atoi(ReadFile(portFile)->c_str());
+    clientPort_ = std::atoi(Read(portFile)->c_str());
     return true;
 }
 
@@ -310,7 +304,7 @@ guide_pty::Options RemoteRun::Terminal(const std::vector<std::string>& program) 
         if (!Run(server, "mosh-server.log")) {
             return options;
         }
-        std::istringstream said(ReadFile(Path("mosh-server.log")).value_or(""));
+        std::istringstream said(Read(Path("mosh-server.log")).value_or(""));
         std::string word;
         std::string port;
         std::string key;
@@ -371,7 +365,7 @@ std::optional<Clock::time_point> RemoteRun::Go(guide_pty::Session& terminal) {
 }
 
 std::optional<std::string> RemoteRun::Record(const char* name) const {
-    return ReadFile(Path(name));
+    return Read(Path(name));
 }
 
 std::optional<std::string> RemoteRun::WaitForRecord(guide_pty::Session& terminal,

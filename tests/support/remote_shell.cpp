@@ -34,6 +34,7 @@
 
 namespace {
 
+using recorded_files::Hex;
 using recorded_files::Record;
 using recorded_files::TerminalModes;
 
@@ -51,16 +52,6 @@ bool WaitForGo(const std::string& directory) {
     const bool written = poll(&ready, 1, boundMilliseconds) > 0;
     close(go);
     return written;
-}
-
-std::string Hex(std::string_view bytes) {
-    std::string hex;
-    for (const char byte : bytes) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(byte));
-        hex += pair;
-    }
-    return hex;
 }
 
 // Reads the terminal for the span, whatever arrives, and gives the bytes in hex.
