@@ -9,8 +9,9 @@
 // and on the 9600 bps line a burst of 40 Down arrows 30 ms apart: from the last key to the
 // screen settled, and the bytes the screen took.
 //
-//   remote_bench [--runs N] [--link NAME] LHA-GUIDE
+//   remote_bench [--runs N] [--link NAME] [--key-gap MS] LHA-GUIDE
 //
+// --key-gap sets the burst's keys that many milliseconds apart instead of 30.
 // dialog and whiptail show a menu of the same fourteen entries; either is left out when it is
 // not installed. It measures and prints; it never fails a figure.
 
@@ -37,7 +38,6 @@ using std::chrono::milliseconds;
 
 constexpr auto settled = std::chrono::seconds(1);
 constexpr int burstKeys = 40;
-constexpr auto burstApart = milliseconds(30);
 
 const std::vector<std::string> entries = {"Introduction to LHA.",
                                           "General Format (Syntax)",
@@ -115,7 +115,7 @@ struct Figures {
     std::optional<double> burstBytes;
 };
 
-Figures OneRun(const Link& link, const Program& program, bool burst,
+Figures OneRun(const Link& link, const Program& program, bool burst, milliseconds burstApart,
                const remote_link::Helpers& helpers) {
     Figures figures;
     remote_link::RemoteRun run(link, helpers);
@@ -175,12 +175,15 @@ std::string Median(std::vector<std::optional<double>> values, const char* unit) 
 
 int main(int argc, char** argv) {
     int runs = 3;
+    milliseconds burstApart(30);
     std::string only;
     std::string guide;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
         if (argument == "--runs" && index + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++index]));
+        } else if (argument == "--key-gap" && index + 1 < argc) {
+            burstApart = milliseconds(std::max(1, std::atoi(argv[++index])));
         } else if (argument == "--link" && index + 1 < argc) {
             only = argv[++index];
         } else {
@@ -189,7 +192,8 @@ int main(int argc, char** argv) {
         }
     }
     if (guide.empty() || access(guide.c_str(), X_OK) != 0) {
-        std::fputs("usage: remote_bench [--runs N] [--link NAME] LHA-GUIDE\n", stderr);
+        std::fputs("usage: remote_bench [--runs N] [--link NAME] [--key-gap MS] LHA-GUIDE\n",
+                   stderr);
         return 2;
     }
     if (const std::string missing = remote_link::Missing(remote_link::Over::ssh);
@@ -209,7 +213,7 @@ int main(int argc, char** argv) {
         for (const Program& program : Programs(guide)) {
             std::vector<std::optional<double>> first, escape, settle, bytes;
             for (int run = 0; run < runs; ++run) {
-                const Figures figures = OneRun(link, program, burst, helpers);
+                const Figures figures = OneRun(link, program, burst, burstApart, helpers);
                 first.push_back(figures.firstFrame);
                 escape.push_back(figures.escape);
                 settle.push_back(figures.burstSettled);
