@@ -41,6 +41,10 @@ if [ "${1:-}" = "--tests" ]; then
     packages="$packages g++-mingw-w64-x86-64-posix wine64 googletest zip"
     # Every artefact built twice from clones of the commit and compared.
     packages="$packages git"
+    # The guide over real remote links: OpenSSH's server and client, started by the tests on
+    # 127.0.0.1 with configurations of their own (a system sshd the server package may start
+    # is left alone), and mosh.
+    packages="$packages openssh-server openssh-client mosh"
 fi
 
 missing=""
