@@ -260,6 +260,27 @@ TEST(GuideSuspend, AKeyFencedOffByCtrlZIsNotActedOnAfterFg) {
     EXPECT_FALSE(terminal.Ended()) << "the fenced-off key was acted on";
 }
 
+// Answers that reach the terminal in the same moment as Ctrl-Z are not lost to the signal:
+// the guide reads them before it stops, so it knows after fg that the terminal answers, and
+// paces its frames. Were they flushed, it would take the terminal for one that never answers.
+TEST(GuideSuspend, AnswersThatComeWithCtrlZAreReadNotLost) {
+    Session terminal(Guide(std::nullopt));  // the test answers for the terminal
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal); }));
+    terminal.Send("\x1b[>41;379;0c\x1b[0n" + std::string(guide_pty::deviceAttributesAnswer) +
+                  std::string(guide_pty::suspendKey));
+    const std::optional<int> stop = terminal.WaitForEndOrStop();
+    ASSERT_TRUE(stop && WIFSTOPPED(*stop)) << "never stopped";
+    const std::size_t stopped = terminal.Output().size();
+    ASSERT_TRUE(terminal.Signal(SIGCONT));
+    ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal, stopped); }))
+        << "no repaint after the continue";
+    const std::string status = std::string(guide_pty::frameEnd) + "\x1b[5n";
+    EXPECT_TRUE(terminal.ReadUntil([&] {
+        return terminal.Output().find(status, stopped) != std::string::npos;
+    })) << "the repaint is not paced: the answers before Ctrl-Z were lost";
+}
+
 // ---- A slow link ----
 
 // Frames written to their end from an offset on.
