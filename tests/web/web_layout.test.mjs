@@ -107,8 +107,9 @@ describe("the screen is the page", { concurrency: true }, () => {
 // at a ratio of z. Zooming in never makes the screen smaller in device pixels: the header
 // gives way instead, and nothing of the page, measured or not, brings a scroll bar that
 // narrows the window.
-const zoomWindows = [["a laptop", 1366, 768], ["a phone upright", 390, 844],
-                     ["a phone on its side", 844, 390], ["a small window", 500, 300]];
+const zoomWindows = [["a laptop", 1366, 768], ["a desktop", 1920, 1080], ["a tablet", 768, 1024],
+                     ["a phone upright", 390, 844], ["a phone on its side", 844, 390],
+                     ["a small window", 500, 300]];
 
 // One page at a time: a page in the background is not laid out again when resized.
 describe("zooming in never shrinks the screen", () => {
