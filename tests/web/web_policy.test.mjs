@@ -60,6 +60,11 @@ describe("the policy as written", () => {
   }
 });
 
+function keepMessages(page, messages) {
+  page.on("console", (message) => messages.push(`${message.type()}: ${message.text()}`));
+  page.on("pageerror", (error) => messages.push(`pageerror: ${error.message}`));
+}
+
 // Violations the page reports to itself, from before its first script to the last reload.
 async function watchViolations(page) {
   await page.evaluateOnNewDocument(() => {
@@ -91,8 +96,7 @@ describe("the page under its policy", () => {
     const messages = [];
     watchServiceWorker(context, messages);
     const page = await context.newPage();
-    page.on("console", (message) => messages.push(`${message.type()}: ${message.text()}`));
-    page.on("pageerror", (error) => messages.push(`pageerror: ${error.message}`));
+    keepMessages(page, messages);
     await watchViolations(page);
     await page.setViewport({ width: 1000, height: 700 });
     await page.goto(server.url);
@@ -145,8 +149,7 @@ describe("the page under its policy", () => {
     const context = await browser.browser.createBrowserContext();
     const page = await context.newPage();
     const messages = [];
-    page.on("console", (message) => messages.push(`${message.type()}: ${message.text()}`));
-    page.on("pageerror", (error) => messages.push(`pageerror: ${error.message}`));
+    keepMessages(page, messages);
     await watchViolations(page);
     await page.goto(server.url);
     await page.waitForFunction(() => performance.getEntriesByName("first complete frame").length > 0);
