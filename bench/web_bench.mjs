@@ -119,7 +119,9 @@ async function scriptFreeCopy(browser, url, directory) {
   const html = await page.evaluate(() => "<!DOCTYPE html>\n" + document.documentElement.outerHTML);
   await context.close();
   cpSync(shippedSiteDirectory, directory, { recursive: true });
-  writeFileSync(join(directory, "index.html"), html.replace(/<script\b[^>]*>[\s\S]*?<\/script>/g, ""));
+  // Without its policy too, which would refuse the style attributes its scripts left.
+  writeFileSync(join(directory, "index.html"), html.replace(/<script\b[^>]*>[\s\S]*?<\/script>/g, "")
+    .replace(/<meta http-equiv="Content-Security-Policy"[^>]*>/, ""));
 }
 
 const kilobytes = (bytes) => (bytes / 1024).toFixed(1) + " KB";

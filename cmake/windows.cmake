@@ -7,24 +7,23 @@ add_subdirectory(src/windows)
 
 add_executable(lha-guide src/windows_main.cpp)
 target_link_libraries(lha-guide PRIVATE lha_cli lha_guide_content lha_windows)
-# Stripped when optimised: what a user downloads needs no symbols.
-target_link_options(lha-guide PRIVATE $<$<CONFIG:Release>:-s>)
+# Stripped when optimised: what a user downloads needs no symbols. No time in its header either,
+# so that the same sources link the same bytes whenever they are built.
+target_link_options(lha-guide PRIVATE $<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
 
-# The zip a Windows user downloads: the program, the README and the licence, side by side.
-# CMake writes it itself; no zip program is needed.
+# The zip a Windows user downloads: the program, the README and the licence, side by side, the
+# same bytes for the same commit. Written on every build, cheaply: its times come from the
+# commit, which can change while the files in it do not.
+find_program(LHA_ZIP zip REQUIRED)
 set(LHA_WINDOWS_ZIP lha-guide-${PROJECT_VERSION}-windows-x86_64.zip)
-set(zip_files ${CMAKE_BINARY_DIR}/zip-files)
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/${LHA_WINDOWS_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_files}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_files}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:lha-guide> ${PROJECT_SOURCE_DIR}/README.md
-          ${PROJECT_SOURCE_DIR}/LICENSE ${zip_files}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${zip_files} ${CMAKE_COMMAND} -E tar cf
-          ${CMAKE_BINARY_DIR}/${LHA_WINDOWS_ZIP} --format=zip lha-guide.exe README.md LICENSE
-  DEPENDS lha-guide ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+add_custom_target(windows_zip
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DPROGRAM=$<TARGET_FILE:lha-guide>
+          -DZIP=${LHA_ZIP} -DSTAGING=${CMAKE_BINARY_DIR}/zip-files
+          -DOUTPUT=${CMAKE_BINARY_DIR}/${LHA_WINDOWS_ZIP}
+          -P ${PROJECT_SOURCE_DIR}/cmake/windows_zip.cmake
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/${LHA_WINDOWS_ZIP}
+  DEPENDS lha-guide
   VERBATIM)
-add_custom_target(windows_zip DEPENDS ${CMAKE_BINARY_DIR}/${LHA_WINDOWS_ZIP})
 
 if(LHA_BUILD_TESTS)
   add_subdirectory(tests/windows)

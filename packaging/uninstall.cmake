@@ -1,5 +1,6 @@
 # Removes every file that the last `cmake --install` of this build tree wrote, as listed in
-# its install_manifest.txt, and the guide's own documentation directory once it is empty.
+# its install_manifest.txt, and the guide's own documentation directory and those in it once
+# they are empty.
 # Directories shared with other programs (bin, share/man/man1, ...) are left in place. The
 # manifest leaves DESTDIR out, so an install into a DESTDIR is removed with the same DESTDIR.
 if(NOT EXISTS "${MANIFEST}")
@@ -19,6 +20,17 @@ foreach(listed IN LISTS installed)
   endif()
 endforeach()
 if(DEFINED docdir AND IS_DIRECTORY "${docdir}")
+  # The directories in it (docs/) first, the deepest first.
+  file(GLOB_RECURSE inside LIST_DIRECTORIES true "${docdir}/*")
+  list(SORT inside ORDER DESCENDING)
+  foreach(directory IN LISTS inside)
+    if(IS_DIRECTORY "${directory}" AND NOT IS_SYMLINK "${directory}")
+      file(GLOB left LIST_DIRECTORIES true "${directory}/*" "${directory}/.*")
+      if(NOT left)
+        file(REMOVE_RECURSE "${directory}")
+      endif()
+    endif()
+  endforeach()
   file(GLOB left LIST_DIRECTORIES true "${docdir}/*" "${docdir}/.*")
   if(NOT left)
     file(REMOVE_RECURSE "${docdir}")

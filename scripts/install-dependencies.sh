@@ -14,12 +14,13 @@ if [ "${1:-}" = "--web" ]; then
     packages="$packages emscripten nodejs python3"
 fi
 if [ "${1:-}" = "--package" ]; then
-    # dpkg-shlibdeps works out the package's Depends, from the files that file finds executable.
-    packages="$packages dpkg-dev file"
+    # dpkg-shlibdeps works out the package's Depends, from the files that file finds executable;
+    # git gives the last commit's time, which every file in the package is stamped with.
+    packages="$packages dpkg-dev file git"
 fi
 if [ "${1:-}" = "--windows" ]; then
-    # The Windows build with MinGW-w64.
-    packages="$packages g++-mingw-w64-x86-64-posix"
+    # The Windows build with MinGW-w64, and its zip, stamped with the last commit's time.
+    packages="$packages g++-mingw-w64-x86-64-posix zip git"
 fi
 if [ "${1:-}" = "--tests" ]; then
     # Unit tests, the renderer checked by libvterm, the real binary in tmux.
@@ -37,7 +38,13 @@ if [ "${1:-}" = "--tests" ]; then
     # The sources checked against the repository's .clang-tidy.
     packages="$packages clang-tidy"
     # The Windows build under Wine, with GoogleTest built for it from Debian's sources.
-    packages="$packages g++-mingw-w64-x86-64-posix wine64 googletest"
+    packages="$packages g++-mingw-w64-x86-64-posix wine64 googletest zip"
+    # Every artefact built twice from clones of the commit and compared.
+    packages="$packages git"
+    # The guide over real remote links: OpenSSH's server and client, started by the tests on
+    # 127.0.0.1 with configurations of their own (a system sshd the server package may start
+    # is left alone), and mosh.
+    packages="$packages openssh-server openssh-client mosh"
 fi
 
 missing=""

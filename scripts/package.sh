@@ -6,6 +6,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build/package}
+# The modes of the package's directories and of the parts CPack writes follow the umask: the
+# same package whoever makes it.
+umask 022
 
 scripts/install-dependencies.sh --package >&2
 # A warning is not a user's failure, whatever an earlier configuration here (the tests') chose.

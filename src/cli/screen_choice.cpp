@@ -66,15 +66,20 @@ ScreenChoice ChooseScreen(std::string_view screen, std::span<const Topic> topics
     if (words.size() == 1 && words[0] == "all") {
         return {ScreenChoice::Kind::all, 0, {}};
     }
-    const bool number = !screen.empty() && std::all_of(screen.begin(), screen.end(), [](char c) {
+    // A number, with the spaces around it left out as they are around words.
+    constexpr std::string_view spaces = " \t\n\v\f\r";
+    const std::size_t numberStart = std::min(screen.find_first_not_of(spaces), screen.size());
+    const std::string_view number =
+        screen.substr(numberStart, screen.find_last_not_of(spaces) + 1 - numberStart);
+    const bool isNumber = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c)) != 0;
     });
-    if (number) {
+    if (isNumber) {
         const std::string_view digits =
-            screen.substr(std::min(screen.find_first_not_of('0'), screen.size()));
+            number.substr(std::min(number.find_first_not_of('0'), number.size()));
         const int topic = digits.size() > 2 ? 0 : std::atoi(std::string(digits).c_str());
         if (topic < 1 || topic > count) {
-            return None("no topic " + std::string(screen) + " (the topics are 1 to " +
+            return None("no topic " + std::string(number) + " (the topics are 1 to " +
                         std::to_string(count) + ")");
         }
         return {ScreenChoice::Kind::topic, topic, {}};

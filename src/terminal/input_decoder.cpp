@@ -33,6 +33,11 @@ constexpr std::array<std::uint8_t, 16> keypadScanCodes = {
     0x37, 0x4E, 0x33, 0x4A, 0x53, 0x35, 0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49,
 };
 
+// A terminal in 8-bit mode sends CSI and SS3 as one byte each. Alone, neither can be UTF-8
+// (both are continuation bytes), so outside a character they are these controls.
+constexpr std::uint8_t eightBitCsi = 0x9B;
+constexpr std::uint8_t eightBitSs3 = 0x8F;
+
 constexpr unsigned shiftBit = 1;
 constexpr unsigned altBit = 2;
 constexpr unsigned ctrlBit = 4;
@@ -254,7 +259,7 @@ std::string_view Body(const InputDecoder& decoder) {
 void FinishCsi(InputDecoder& decoder, std::string_view body, char final,
                std::vector<InputEvent>& out) {
     if (!body.empty() && body.front() == '<') {
-        if (final == 'M' || final == 'm') {
+        if ((final == 'M' || final == 'm') && decoder.reportsExpected) {
             FinishSgrMouse(decoder, body.substr(1), final == 'm', out);
         }
         return;
@@ -271,6 +276,12 @@ void FinishCsi(InputDecoder& decoder, std::string_view body, char final,
         if (const auto parameters = ParseParameters(body.substr(1)); parameters) {
             event.terminalType = parameters->values[0];
         }
+        out.push_back(event);
+        return;
+    }
+    if (final == 'n' && (body == "0" || body == "3")) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::deviceStatus;
         out.push_back(event);
         return;
     }
@@ -380,8 +391,9 @@ void PushCodePoint(char32_t codePoint, std::vector<InputEvent>& out) {
     }
 }
 
-void BeginBody(InputDecoder& decoder, State state) {
+void BeginBody(InputDecoder& decoder, State state, bool eightBit) {
     decoder.state = state;
+    decoder.eightBitIntroducer = eightBit;
     decoder.bodyLength = 0;
     decoder.bodyOverflow = false;
 }
@@ -427,6 +439,10 @@ bool IsControl(std::uint8_t byte) {
 void StepGround(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out) {
     if (byte == pc::control::escape) {
         decoder.state = State::escape;
+    } else if (byte == eightBitCsi) {
+        BeginBody(decoder, State::csi, true);
+    } else if (byte == eightBitSs3) {
+        BeginBody(decoder, State::ss3, true);
     } else if (byte >= 0x80) {
         BeginUtf8(decoder, byte, false);
     } else if (byte == 0) {
@@ -445,10 +461,10 @@ void StepEscape(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent
                     scanCodes[pc::control::escape]);  // the second ESC starts afresh
             return;
         case '[':
-            BeginBody(decoder, State::csi);
+            BeginBody(decoder, State::csi, false);
             return;
         case 'O':
-            BeginBody(decoder, State::ss3);
+            BeginBody(decoder, State::ss3, false);
             return;
         case ']':
         case 'P':
@@ -493,7 +509,7 @@ bool Step(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEvent>& out
             decoder.state = State::ground;
             if (decoder.bodyLength == 0 && byte == '[') {
                 decoder.state = State::linuxFunction;
-            } else if (decoder.bodyLength == 0 && byte == 'M') {
+            } else if (decoder.bodyLength == 0 && byte == 'M' && decoder.reportsExpected) {
                 decoder.state = State::x10Mouse;
                 decoder.mouseByteCount = 0;
             } else if (!decoder.bodyOverflow || IsDeviceAnswer(Body(decoder), byte)) {
@@ -583,9 +599,10 @@ bool PendingMayBeKey(const InputDecoder& decoder) {
         case State::escape:
             return true;
         case State::csi:
-            return decoder.bodyLength == 0 || RxvtShiftPending(decoder);
+            return (decoder.bodyLength == 0 && !decoder.eightBitIntroducer) ||
+                   RxvtShiftPending(decoder);
         case State::ss3:
-            return decoder.bodyLength == 0;
+            return decoder.bodyLength == 0 && !decoder.eightBitIntroducer;
         case State::string:
             return decoder.stringEmpty;
         default:
@@ -605,14 +622,14 @@ void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out) {
             break;
         // ESC and a byte that might have begun a longer sequence: the user typed Alt+that.
         case State::csi:
-            if (decoder.bodyLength == 0) {
+            if (decoder.bodyLength == 0 && !decoder.eightBitIntroducer) {
                 PushKey(out, 0, AltScan('['));
             } else if (RxvtShiftPending(decoder)) {
                 FinishRxvtShift(decoder, out);
             }
             break;
         case State::ss3:
-            if (decoder.bodyLength == 0) {
+            if (decoder.bodyLength == 0 && !decoder.eightBitIntroducer) {
                 PushKey(out, 0, AltScan('O'));
             }
             break;
@@ -636,6 +653,7 @@ void Discard(InputDecoder& decoder) {
     InputDecoder fresh;
     fresh.mouseButtonHeld = decoder.mouseButtonHeld;
     fresh.mouseReports = decoder.mouseReports;
+    fresh.reportsExpected = decoder.reportsExpected;
     decoder = fresh;
 }
 

@@ -23,8 +23,16 @@ struct MouseReport {
 struct InputEvent {
     // deviceAttributes: the terminal's answer to a primary device-attributes request
     // (CSI ? ... c), which the host uses as a fence; terminalType: its answer to a secondary
-    // one (CSI > type ; version ; ... c), which names the terminal. Neither is a key.
-    enum class Kind : std::uint8_t { keystroke, mouse, deviceAttributes, terminalType };
+    // one (CSI > type ; version ; ... c), which names the terminal; deviceStatus: its answer
+    // to a device status request (CSI 0 n, or CSI 3 n from one that finds itself faulty),
+    // which says it has taken everything before the request. None is a key.
+    enum class Kind : std::uint8_t {
+        keystroke,
+        mouse,
+        deviceAttributes,
+        terminalType,
+        deviceStatus
+    };
     Kind kind = Kind::keystroke;
     pc::Keystroke keystroke{};  // when kind is keystroke; never character 0 with scan 0
     MouseReport mouse{};        // when kind is mouse
@@ -38,12 +46,12 @@ struct InputDecoder {
     enum class State : std::uint8_t {
         ground,         // nothing pending
         escape,         // ESC
-        csi,            // ESC [ and its parameter and intermediate bytes
+        csi,            // ESC [ (or 8-bit CSI) and its parameter and intermediate bytes
         linuxFunction,  // ESC [ [: the Linux console's F1-F5
-        ss3,            // ESC O and its parameter bytes
+        ss3,            // ESC O (or 8-bit SS3) and its parameter bytes
         string,         // ESC ], ESC P or ESC _: swallowed up to BEL or ESC backslash
         stringEscape,   // ESC inside a string: a backslash ends the string
-        x10Mouse,       // ESC [ M and up to three raw report bytes
+        x10Mouse,       // ESC [ M, while reports are expected, and up to three raw report bytes
         utf8            // a multi-byte UTF-8 character
     };
     static constexpr int bodyCapacity = 32;
@@ -54,6 +62,8 @@ struct InputDecoder {
     std::array<char, bodyCapacity> body{};
     std::uint8_t bodyLength = 0;
     bool bodyOverflow = false;
+    // CSI or SS3 came as one 8-bit byte (9B, 8F), which no key sends on its own.
+    bool eightBitIntroducer = false;
     // Strings: the introducer, and whether anything followed it.
     char stringIntroducer = 0;
     bool stringEmpty = true;
@@ -71,6 +81,10 @@ struct InputDecoder {
     // Dropping a sequence keeps them.
     bool mouseButtonHeld = false;
     std::uint32_t mouseReports = 0;
+    // Set by the host: whether mouse reports may come, because it has asked for them or
+    // stopped asking only a moment ago. Otherwise CSI M is an ordinary sequence (F1 on some
+    // consoles) whose next bytes are keys, and an SGR report is dropped as unknown.
+    bool reportsExpected = false;
 };
 
 // Decode bytes, appending the events they complete to out.
@@ -80,8 +94,9 @@ void Feed(InputDecoder& decoder, std::string_view bytes, std::vector<InputEvent>
 bool Pending(const InputDecoder& decoder);
 
 // Whether what is pending may still be a key on its own (a lone Esc, Alt with "[" or "O",
-// rxvt's Shift form), for which the host waits the short Esc timeout; a sequence clearly
-// under way deserves a longer wait for the rest of its bytes before it is dropped.
+// rxvt's Shift form; never 8-bit CSI or SS3), for which the host waits the short Esc timeout;
+// a sequence clearly under way deserves a longer wait for the rest of its bytes before it is
+// dropped.
 bool PendingMayBeKey(const InputDecoder& decoder);
 
 // Whether what is pending may be the first bytes of a device-attributes answer: ESC or
@@ -90,7 +105,7 @@ bool PendingMayBeAnswer(const InputDecoder& decoder);
 
 // No byte came for the timeout while Pending: a lone ESC is the Esc key, ESC [ and ESC O are
 // Alt+[ and Alt+O, ESC P and ESC ] are Alt+P and Alt+], rxvt's CSI n $ is its Shift key;
-// anything else incomplete is dropped.
+// anything else incomplete (8-bit CSI and SS3 alone among them) is dropped.
 void Timeout(InputDecoder& decoder, std::vector<InputEvent>& out);
 
 // The machine's mouse event for a report on a screen of columns by rows, the cell clamped to

@@ -157,12 +157,20 @@ int SignalWakeDescriptor() {
     return wakeRead;
 }
 
-PendingSignals TakePendingSignals(bool urgentOnly) {
-    // The pipe first, then the flags: a signal that comes in between leaves its flag and a
-    // byte for the next wake.
+namespace {
+
+void EmptyWakePipe() {
     unsigned char bytes[256];
     while (read(wakeRead, bytes, sizeof bytes) > 0) {
     }
+}
+
+}  // namespace
+
+PendingSignals TakePendingSignals(bool urgentOnly) {
+    // The pipe first, then the flags: a signal that comes in between leaves its flag and a
+    // byte for the next wake.
+    EmptyWakePipe();
     PendingSignals pending;
     for (int signal = 1; signal < NSIG; ++signal) {
         if (pendingFlags[signal] == 0) {
@@ -194,6 +202,16 @@ PendingSignals TakePendingSignals(bool urgentOnly) {
         }
     }
     return pending;
+}
+
+int PendingTermination() {
+    EmptyWakePipe();
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (pendingFlags[signal] != 0 && RoleOf(signal) == SignalRole::terminate) {
+            return signal;
+        }
+    }
+    return 0;
 }
 
 void WakeIfSignalsPending() {

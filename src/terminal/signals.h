@@ -39,6 +39,10 @@ int SignalWakeDescriptor();
 // or stopping signal is taken; resizes and continues stay pending for the next full call.
 PendingSignals TakePendingSignals(bool urgentOnly = false);
 
+// A terminating signal that has come and not been taken, or 0; it stays pending. Empties the
+// wake descriptor, as a take does.
+int PendingTermination();
+
 // Makes the wake descriptor readable again if a signal is still pending: an urgent-only take
 // empties it but leaves the rest, which the next wait must not sleep through.
 void WakeIfSignalsPending();

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "pc/shown_program.h"
 #include "pc/size_notice.h"
 #include "terminal/input_decoder.h"
+#include "terminal/link_timing.h"
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_capabilities.h"
@@ -39,30 +42,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Esc alone is a key when nothing follows it this soon; the rest of a sequence that has
-// clearly begun may take longer to arrive (a slow link) and is waited for.
-constexpr auto escapeTimeout = std::chrono::milliseconds(25);
-constexpr auto sequenceTimeout = std::chrono::milliseconds(500);
-// While a button is held, and for this long after any mouse report, reports are streaming:
-// a lone ESC is most likely the start of the next one cut by a slow link, and gets the
-// longer wait too.
-constexpr auto reportStreamGrace = std::chrono::milliseconds(250);
-// Long enough for the terminal's answer over a slow link; the wait ends with the answer.
-constexpr auto fenceTimeout = std::chrono::milliseconds(1500);
-// A terminal that has not answered the request sent at start within this never answers
-// (dvtm, for one): the way out does not wait for it.
-constexpr auto silentAfter = std::chrono::milliseconds(1000);
-// The answer to that request may still arrive this late over a slow link, cut after its ESC
-// or ESC [: until then a pending ESC or ESC [ waits as a begun sequence does, and a
-// terminal that never answers has Esc taken at the short timeout after it.
-constexpr auto lateAnswerWindow = 2 * fenceTimeout;
-// How long the way out waits for a terminal to take the restore.
-constexpr int restoreMilliseconds = 50;
-// A way out by a signal waits for the answer this many times as long as the request at start
-// took to be answered, and at least the floor: a terminal that has stopped reading (a frozen
-// link) never answers, and a signal must still end the guide promptly.
-constexpr int signalAnswerRoundTrips = 4;
-constexpr auto signalAnswerFloor = std::chrono::milliseconds(restoreMilliseconds);
+// How long the way out waits for a terminal to take the restore, and the start for it to
+// take the requests.
+constexpr int restoreMilliseconds =
+    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(writeFloor).count());
 // Sizes beyond any real terminal are not believed.
 constexpr int largestTerminalSide = 1024;
 
@@ -73,9 +56,13 @@ constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 // picture.
 constexpr char crashRestoreModes[] = "\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?25h";
 constexpr std::string_view primaryDeviceAttributes = "\x1b[c";
-// Asked once at start, just before the primary request, whose answer then comes after this
-// one's: it names the terminal. TERM cannot, since tmux says "screen" too.
+// Asked once at start, before the primary request, whose answer then comes after this one's:
+// it names the terminal. TERM cannot, since tmux says "screen" too.
 constexpr std::string_view secondaryDeviceAttributes = "\x1b[>c";
+// Asked after each frame of a terminal that answers it: the answer says the terminal has
+// taken the frame. Asked at start between the two above, so that the primary answer tells
+// whether this one is answered at all.
+constexpr std::string_view deviceStatusRequest = "\x1b[5n";
 // GNU screen's type in that answer. While any mouse tracking mode is on, screen holds a lone
 // Esc until the next byte arrives, so Esc would do nothing until another key: there the
 // mouse is turned off as soon as the answer says so, and never asked for again.
@@ -99,14 +86,12 @@ struct TerminalHost {
     bool mouseReporting = false;
     bool mouseEverReported = false;
     bool outputStalled = false;  // a write is waiting for the terminal to take its bytes
-    // Device-attributes requests sent and answers read; the first request goes out at start.
-    int attributesAsked = 0;
-    int attributesAnswered = 0;
-    Clock::time_point firstAsked;
-    Clock::duration firstAnswerTook{};  // from the first request to the first answer
+    // The requests asked and answered, and the waits that follow from them.
+    LinkRecord link;
     Clock::time_point lastByte;
     Clock::time_point lastMouseReport;
     std::uint32_t mouseReportsSeen = 0;
+    Clock::time_point mouseTurnedOff;
     pc::LocalClock clock;
     std::string frame;
     std::vector<InputEvent> events;
@@ -141,7 +126,8 @@ void WriteSomeAndMark(std::string_view& bytes) {
 
 // Writes everything, waiting for the terminal to take it and for signals together: a
 // terminal that stops reading holds the frame, never the handling of a kill or Ctrl-Z.
-void Write(std::string_view bytes) {
+// False when a stop abandoned the rest.
+bool Write(std::string_view bytes) {
     for (;;) {
         WriteSomeAndMark(bytes);
         if (tty.gone) {
@@ -151,13 +137,13 @@ void Write(std::string_view bytes) {
             if (std::exchange(host.outputStalled, false)) {
                 WakeIfSignalsPending();  // what the wait below left for the loop
             }
-            return;
+            return true;
         }
         host.outputStalled = true;
         pollfd ready[2] = {{tty.output, POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
         if (poll(ready, 2, -1) > 0 && (ready[1].revents & POLLIN) != 0 && HandleUrgentSignals()) {
             tty.writing = 0;  // the stop's restore closed what was cut short
-            return;           // stopped and continued: the terminal is repainted from scratch
+            return false;     // stopped and continued: the terminal is repainted from scratch
         }
     }
 }
@@ -171,6 +157,7 @@ void ShowSizeNotice() {
     if (host.mouseReporting) {
         notice += mouseOff;
         host.mouseReporting = false;
+        host.mouseTurnedOff = Clock::now();
     }
     const std::vector<std::string> lines =
         pc::SizeNoticeLines(host.size.columns, host.size.rows, host.program, "terminal");
@@ -202,10 +189,10 @@ void LearnSize() {
     }
 }
 
-// An answer asked for is still to come, and may yet.
-bool AnswerAwaited() {
-    return host.attributesAnswered < host.attributesAsked &&
-           Clock::now() - host.firstAsked < lateAnswerWindow;
+// Milliseconds from now until a time, rounded up, or 0 once it has passed.
+int MillisecondsUntil(Clock::time_point due, Clock::time_point now) {
+    return static_cast<int>(
+        std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
 }
 
 // Milliseconds until an incomplete escape sequence counts as keys, or 0.
@@ -213,19 +200,26 @@ int EscapeMillisecondsLeft() {
     if (!Pending(host.decoder)) {
         return 0;
     }
-    const bool reportsStreaming =
-        host.decoder.mouseButtonHeld || host.lastByte - host.lastMouseReport < reportStreamGrace;
-    const bool answerBegun = PendingMayBeAnswer(host.decoder) && AnswerAwaited();
-    const auto wait = PendingMayBeKey(host.decoder) && !reportsStreaming && !answerBegun
-                          ? escapeTimeout
-                          : sequenceTimeout;
-    const auto due = host.lastByte + wait - Clock::now();
-    return static_cast<int>(
-        std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
+    const auto now = Clock::now();
+    const PendingInput pending{PendingMayBeKey(host.decoder), PendingMayBeAnswer(host.decoder),
+                               host.decoder.mouseButtonHeld, host.lastByte - host.lastMouseReport};
+    return MillisecondsUntil(host.lastByte + PendingInputWait(host.link, pending, now), now);
+}
+
+// A frame is held while the terminal has not yet taken the one before: until when.
+std::optional<Clock::time_point> FrameHeldUntil() {
+    const auto now = Clock::now();
+    ExpireOverdue(host.link, now);
+    return FrameHeldUntil(host.link, now);
 }
 
 void Present() {
     if (host.tooSmall || tty.gone) {
+        return;
+    }
+    // The display's changes add up until the terminal has taken the last frame; then one frame
+    // shows the newest state.
+    if (FrameHeldUntil()) {
         return;
     }
     // With nothing changed since the last look, and the terminal's picture still known, an
@@ -239,93 +233,98 @@ void Present() {
     if (wantMouse != host.mouseReporting) {
         host.frame += wantMouse ? mouseOn : mouseOff;
         host.mouseReporting = wantMouse;
+        host.mouseTurnedOff = wantMouse ? host.mouseTurnedOff : Clock::now();
         host.mouseEverReported = host.mouseEverReported || wantMouse;
     }
     RenderFrame(pc::display, changes, host.model, host.options, host.frame);
-    if (!host.frame.empty()) {
-        Write(host.frame);
+    if (host.frame.empty()) {
+        return;
+    }
+    const bool paced = PacesFrames(host.link);
+    if (paced) {
+        host.frame += deviceStatusRequest;
+    }
+    if (Write(host.frame) && paced) {
+        NoteAsked(host.link, Request::deviceStatus, Clock::now());
     }
 }
 
-// Takes in a device-attributes answer; false for input that is for the machine.
+// Takes in the terminal's answers; false for input that is for the machine.
 bool TakeAnswer(const InputEvent& event) {
-    if (event.kind == InputEvent::Kind::deviceAttributes) {
-        if (host.attributesAnswered++ == 0) {
-            host.firstAnswerTook = Clock::now() - host.firstAsked;
-        }
-        return true;
+    const auto now = Clock::now();
+    switch (event.kind) {
+        case InputEvent::Kind::deviceAttributes:
+            NoteAnswered(host.link, Request::primaryAttributes, now);
+            return true;
+        case InputEvent::Kind::deviceStatus:
+            NoteAnswered(host.link, Request::deviceStatus, now);
+            return true;
+        case InputEvent::Kind::terminalType:
+            NoteAnswered(host.link, Request::secondaryAttributes, now);
+            if (event.terminalType == gnuScreenType) {
+                host.mouseAllowed = false;  // the next Present turns reporting off
+            }
+            return true;
+        default:
+            return false;
     }
-    if (event.kind == InputEvent::Kind::terminalType) {
-        if (event.terminalType == gnuScreenType) {
-            host.mouseAllowed = false;  // the next Present turns reporting off
-        }
-        return true;
-    }
-    return false;
 }
 
 // Decodes input that has arrived, taking in the terminal's answers; they are no input for
 // the machine.
 void Decode(std::string_view bytes) {
+    host.decoder.reportsExpected =
+        host.mouseReporting || Clock::now() - host.mouseTurnedOff < ReportsInFlightFor(host.link);
     Feed(host.decoder, bytes, host.events);
     std::erase_if(host.events, TakeAnswer);
 }
 
-bool AskDeviceAttributes(int milliseconds) {
-    if (!WriteWithin(primaryDeviceAttributes, milliseconds)) {
+// Writes requests within a time limit and notes them asked, in their order.
+bool Ask(std::string_view bytes, std::initializer_list<Request> requests) {
+    if (!WriteWithin(bytes, restoreMilliseconds)) {
         return false;
     }
-    if (host.attributesAsked++ == 0) {
-        host.firstAsked = Clock::now();
+    const auto now = Clock::now();
+    for (const Request request : requests) {
+        NoteAsked(host.link, request, now);
     }
     return true;
 }
 
-enum class WayOut { program, signal };
-
-// How long a way out waits for the answer of a terminal that answers. A signal may come
-// while the terminal reads nothing: its wait follows the round trip seen at start, which a
-// slow link makes longer, so that only a terminal that has stopped reading is left unanswered.
-Clock::duration AnswerWait(WayOut way) {
-    if (way == WayOut::program) {
-        return fenceTimeout;
-    }
-    return std::clamp<Clock::duration>(signalAnswerRoundTrips * host.firstAnswerTook,
-                                       signalAnswerFloor, fenceTimeout);
-}
-
-// Mouse reports and replies may still be on their way from the terminal when reporting is
-// switched off. The terminal answers a device-attributes request after everything it sent
-// before, so everything up to that answer is read and dropped. Whether to wait for one is
-// told by the request sent at start: a terminal that answered it answers this one, however
-// slow the link; one that left it unanswered for silentAfter never answers, and the way out
-// does not wait. Until then (a way out soon after start) the answer is waited for until
-// silentAfter has passed since the first request, or for a signal, the floor at most.
-void DrainInFlightInput(WayOut way) {
-    const auto now = Clock::now();
-    const bool answers = host.attributesAnswered > 0;
-    if (!answers && now - host.firstAsked >= silentAfter) {
+// Every answer still on its way is read before the terminal is handed back, so that none
+// reaches whatever reads the terminal next; so are the mouse reports and keys sent before
+// them, which are dropped. Where mouse reports may be in flight, a primary request is asked
+// as a fence: its answer comes after all of them. How long each answer is waited for follows
+// from what the link has shown (see link_timing.h): a terminal that answers is waited for
+// within a bound that grows with its round trips, one not yet heard from until it counts as
+// silent, a silent one not at all. A second terminating signal ends the wait at once.
+void DrainInFlightInput() {
+    if (host.mouseEverReported && AsksFence(host.link, Clock::now()) &&
+        !Ask(primaryDeviceAttributes, {Request::primaryAttributes})) {
         return;
     }
-    if (host.mouseEverReported && !AskDeviceAttributes(restoreMilliseconds)) {
-        return;
-    }
-    auto deadline = answers ? now + AnswerWait(way) : host.firstAsked + silentAfter;
-    if (!answers && way == WayOut::signal) {
-        deadline = std::min(deadline, now + signalAnswerFloor);
-    }
-    while (host.attributesAnswered < host.attributesAsked) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+    for (;;) {
+        const auto now = Clock::now();
+        const int left = MillisecondsUntil(WayOutDeadline(host.link, now), now);
+        if (left == 0) {
             break;
         }
-        pollfd ready{tty.input, POLLIN, 0};
-        const int count = poll(&ready, 1, static_cast<int>(left.count()));
+        pollfd ready[2] = {{tty.input, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+        const int count = poll(ready, 2, left);
         if (count < 0 && errno == EINTR) {
-            continue;  // a signal is acted on once the terminal is handed back
+            continue;
         }
-        if (count <= 0 || (ready.revents & POLLIN) == 0) {
+        if (count <= 0) {
             break;
+        }
+        if ((ready[1].revents & POLLIN) != 0 && PendingTermination() != 0) {
+            break;  // whoever sent it wants the end now; any other signal waits for the loop
+        }
+        if ((ready[0].revents & POLLIN) == 0) {
+            if ((ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+                break;  // the terminal is gone: no one is left to read an answer
+            }
+            continue;
         }
         char bytes[256];
         const ssize_t length = ReadSome(bytes, sizeof bytes);
@@ -335,21 +334,18 @@ void DrainInFlightInput(WayOut way) {
         if (length <= 0) {
             break;
         }
-        const bool answeredBefore = host.attributesAnswered > 0;
         Decode(std::string_view(bytes, static_cast<std::size_t>(length)));
-        if (!answeredBefore && host.attributesAnswered > 0) {
-            deadline = Clock::now() + AnswerWait(way);  // it answers: the rest will come too
-        }
     }
-    // What came before the answer is dropped, not kept for after a resume.
+    // What came before the answers is dropped, not kept for after a resume.
     host.events.clear();
     Discard(host.decoder);
+    WakeIfSignalsPending();  // the signals the wait left for the loop
 }
 
 // Everything the host changed, put back. A terminal that has stopped reading gets its
 // unread output dropped and the restore in its place, written within a time limit; one
 // whose output was held up is not asked to answer anything.
-void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
+void RestoreTerminal(bool leaveCursorUnderPicture) {
     if (!host.holding) {
         return;
     }
@@ -364,6 +360,7 @@ void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
         if (host.mouseReporting) {
             restore += mouseOff;
             host.mouseReporting = false;
+            host.mouseTurnedOff = Clock::now();
         }
         restore += "\x1b[0m\x1b[?25h";
         if (leaveCursorUnderPicture && !host.tooSmall) {
@@ -371,11 +368,12 @@ void RestoreTerminal(bool leaveCursorUnderPicture, WayOut way) {
         }
         const bool taken = WriteWithin(restore, restoreMilliseconds) && !heldUp;
         if (taken && !tty.gone) {
-            DrainInFlightInput(way);
+            DrainInFlightInput();
         }
     }
     host.outputStalled = false;
     RestoreModes(true);
+    ForgetOutstanding(host.link);  // the flush took whatever was not waited for
     Invalidate(host.model);
 }
 
@@ -407,12 +405,16 @@ void Resume() {
 [[noreturn]] void EndBySignal(int signal) {
     // Even after SIGHUP the terminal may still be there (a kill): restore it anyway; on a
     // real hang-up the writes simply fail.
-    RestoreTerminal(true, WayOut::signal);
+    RestoreTerminal(true);
     DieOf(signal);
 }
 
 void Suspend() {
-    RestoreTerminal(true, WayOut::signal);
+    RestoreTerminal(true);
+    // A terminating signal that cut the wait for the answers ends the process instead.
+    if (const int terminate = PendingTermination(); terminate != 0) {
+        DieOf(terminate);
+    }
     StopSelf();
     // The continue signal of this very stop is pending now; a terminating signal that came
     // while stopped still ends the process.
@@ -462,7 +464,7 @@ bool HandleUrgentSignals() {
 // terminal's own colours, and the program ends as if it had ended itself.
 [[noreturn]] void LeaveFromSizeNotice() {
     Write("\x1b[0m\x1b[H\x1b[2J");
-    RestoreTerminal(false, WayOut::program);
+    RestoreTerminal(false);
     std::exit(0);
 }
 
@@ -504,11 +506,20 @@ bool ReadInput() {
     return true;
 }
 
-// Sleeps in the kernel until input or a signal arrives, or the time is up (-1: no limit).
+int EarlierTimeout(int timeoutMilliseconds, int milliseconds) {
+    return timeoutMilliseconds < 0 ? milliseconds : std::min(timeoutMilliseconds, milliseconds);
+}
+
+// Sleeps in the kernel until input or a signal arrives, or the time is up (-1: no limit). A
+// frame held for the terminal's answer goes out as soon as the answer comes, or its bound.
 void WaitOnce(int timeoutMilliseconds) {
     if (Pending(host.decoder)) {
-        const int left = EscapeMillisecondsLeft();
-        timeoutMilliseconds = timeoutMilliseconds < 0 ? left : std::min(timeoutMilliseconds, left);
+        timeoutMilliseconds = EarlierTimeout(timeoutMilliseconds, EscapeMillisecondsLeft());
+    }
+    const std::optional<Clock::time_point> held = FrameHeldUntil();
+    if (held) {
+        timeoutMilliseconds =
+            EarlierTimeout(timeoutMilliseconds, MillisecondsUntil(*held, Clock::now()));
     }
     pollfd ready[2] = {{tty.input, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
     const int count = poll(ready, 2, timeoutMilliseconds);
@@ -529,6 +540,9 @@ void WaitOnce(int timeoutMilliseconds) {
         Timeout(host.decoder, host.events);
     }
     Deliver();
+    if (held && !FrameHeldUntil()) {
+        Present();
+    }
 }
 
 void WaitForInput(pc::WaitReason reason, int timeoutMilliseconds) {
@@ -568,7 +582,7 @@ void Interrupt() {
 
 void EndProcess(std::uint8_t exitCode) {
     Present();
-    RestoreTerminal(false, WayOut::program);  // the program has put the cursor where it wants it
+    RestoreTerminal(false);  // the program has put the cursor where it wants it
     std::exit(exitCode);
 }
 
@@ -644,8 +658,9 @@ bool StartTerminalHost(const pc::ShownProgram& program, std::span<const pc::Keys
     }
     host.holding = true;
     EnterRawMode();
-    WriteWithin(secondaryDeviceAttributes, restoreMilliseconds);
-    AskDeviceAttributes(restoreMilliseconds);
+    Ask(std::string(secondaryDeviceAttributes) + std::string(deviceStatusRequest) +
+            std::string(primaryDeviceAttributes),
+        {Request::secondaryAttributes, Request::deviceStatus, Request::primaryAttributes});
 
     const TerminalSize found = CurrentSize();
     pc::ResetMachineFor(program, found.columns, found.rows);

@@ -54,6 +54,8 @@ class EntryReader {
                                          (static_cast<std::uint32_t>(Byte(at + 3)) << 24));
     }
 
+    // Set only by a byte of 1: setupterm takes any other byte as not set (infocmp shows 2 to
+    // 127 as set and 128 to 254 as cancelled, but programs see them unset).
     bool Flag(std::size_t at) const { return at < data_.size() && data_[at] == 1; }
 
     std::size_t Size() const { return data_.size(); }
@@ -210,13 +212,17 @@ std::optional<TerminfoEntry> ParseTerminfo(std::string_view data) {
     if (end > entry.Size()) {
         return std::nullopt;
     }
+    // A string is present only where it ends inside the string table, as ncurses reads it:
+    // one cut at the table's end would run on into whatever follows.
+    const std::string_view table = entry.Slice(stringTable, static_cast<std::size_t>(tableBytes));
     // Copied, not captured: Debian 12's clang-tidy (clang 14) cannot capture structured bindings.
-    auto hasString = [&, strings = strings, tableBytes = tableBytes](std::size_t index) {
+    auto hasString = [&, strings = strings](std::size_t index) {
         if (index >= static_cast<std::size_t>(strings)) {
             return false;
         }
         const auto offset = entry.Short(stringOffsets + 2 * index);
-        return offset && *offset >= 0 && *offset < tableBytes;
+        return offset && *offset >= 0 &&
+               table.find('\0', static_cast<std::size_t>(*offset)) != std::string_view::npos;
     };
     TerminfoEntry result;
     result.backgroundColourErase =

@@ -103,7 +103,9 @@ void EnterRawMode() {
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_lflag |= ISIG;
+    // Ctrl-C and Ctrl-Z still signal, but leave the input queue alone: answers to our
+    // requests may be in it, and the way out reads them before it drops the rest itself.
+    raw.c_lflag |= ISIG | NOFLSH;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     const JobControlSignalsHeld held;

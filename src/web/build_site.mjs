@@ -2,7 +2,8 @@
 // in it (taken by running the same program under node until it first waits for input), so
 // that the first paint is already the screen, the size of the machine's keyboard buffer and
 // the layout script; lha-guide.js, the module's loader followed by the page script; the module
-// itself; the service worker; the web app manifest and its icon, cut from that frame. With
+// itself; the service worker; the web app manifest and its icon, cut from that frame. The
+// page's Content-Security-Policy allows its inline scripts and styles by their hashes. With
 // --hooks the test build's hooks go into the page script.
 // Usage: node build_site.mjs --site DIR --module MODULE.js --first-frame MODULE.js
 //        --template index.html --layout-script web_layout.js --page-script web_page.js
@@ -11,6 +12,7 @@ import { createHash } from "node:crypto";
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
+import { withContentPolicy } from "./content_policy.mjs";
 
 const options = {};
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -256,7 +258,8 @@ for (const part of [page, iconSvg, manifest, loader, readFileSync(join(site, "lh
   hash.update(part);
 }
 const build = hash.digest("hex").slice(0, 16);
-writeFileSync(join(site, "index.html"), page.replaceAll("@BUILD@", build));
+// The policy's hashes last, from the page's inline scripts and styles as written.
+writeFileSync(join(site, "index.html"), withContentPolicy(page.replaceAll("@BUILD@", build)));
 writeFileSync(join(site, "lha-guide.js"), loader);
 writeFileSync(join(site, "sw.js"), readFileSync(options["service-worker"], "utf8").replaceAll("@BUILD@", build));
 writeFileSync(join(site, "manifest.webmanifest"), manifest);

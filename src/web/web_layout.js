@@ -47,6 +47,13 @@ const lhaPage = (() => {
     return first;
   }
 
+  // Where a box of size starts, centred in the room from..from+room, on whole device pixels:
+  // at from's first whole device pixel where the centre's would leave it too little room.
+  function centred(from, room, size, ratio) {
+    const at = onWholePixels(from + Math.max(0, (room - size) / 2), ratio);
+    return at + size <= from + room + 1e-6 ? at : onWholePixels(from, ratio);
+  }
+
   // The largest cell of whole device pixels, 9 by 16 within a pixel, that lets the whole
   // screen fit width by height CSS pixels.
   function largestCell(width, height, ratio) {
@@ -75,16 +82,20 @@ const lhaPage = (() => {
     // The size first, so that the one layout the header's measure forces is the screen's.
     grid.style.width = screenWidth + "px";
     grid.style.height = screenHeight + "px";
+    // The header shows, whole or its title alone, only where it leaves the screen the size
+    // the window gives it: above the screen, whose top is on a whole device pixel. The title
+    // is the header's first line, so its height in the header alone is measured with the rest.
+    const fits = (bottom) => onWholePixels(bottom, ratio) + screenHeight <= viewportHeight + 1e-6;
     document.body.dataset.header = "full";
-    const room = viewportHeight - screenHeight;
-    if (header.getBoundingClientRect().height > room) {
-      document.body.dataset.header = title.getBoundingClientRect().height <= room ? "title" : "none";
+    let headerBottom = header.getBoundingClientRect().bottom;
+    if (!fits(headerBottom)) {
+      const titleBottom = title.getBoundingClientRect().bottom +
+                          parseFloat(getComputedStyle(header).paddingBottom);
+      document.body.dataset.header = fits(titleBottom) ? "title" : "none";
+      headerBottom = fits(titleBottom) ? titleBottom : 0;
     }
-    const headerBottom = document.body.dataset.header === "none" ? 0
-                       : header.getBoundingClientRect().bottom;
-    const left = onWholePixels(Math.max(0, (viewportWidth - screenWidth) / 2), ratio);
-    const top = onWholePixels(headerBottom + Math.max(0, (viewportHeight - headerBottom -
-                                                            screenHeight) / 2), ratio);
+    const left = centred(0, viewportWidth, screenWidth, ratio);
+    const top = centred(headerBottom, viewportHeight - headerBottom, screenHeight, ratio);
     grid.style.left = left + "px";
     grid.style.top = top + "px";
     // The line under the screen is parsed after this script, and hidden until the program ends.

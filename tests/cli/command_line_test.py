@@ -56,6 +56,7 @@ class Options(unittest.TestCase):
             (["--list"], 0, out, " 1  Introduction to LHA."),
             (["-l"], 0, out, " 1  Introduction to LHA."),
             (["--print", "7"], 0, out, ""),
+            (["--print", " 3"], 0, out, ""),
             (["--print=title", "--"], 0, out, ""),
             (["--bogus"], 2, err, "lha-guide: unrecognized option '--bogus'"),
             (["-x"], 2, err, "lha-guide: invalid option -- 'x'"),
@@ -87,6 +88,7 @@ class Options(unittest.TestCase):
             (["-p", "1", "2"], 2, err, "lha-guide: extra operand '2'"),
             (["-l", "-p", "1"], 2, err, "lha-guide: --list and --print cannot be used together"),
             (["-p", "14"], 2, err, "lha-guide: no topic 14 (the topics are 1 to 13)"),
+            (["-p", " 14 "], 2, err, "lha-guide: no topic 14 (the topics are 1 to 13)"),
             (["-p", "zip"], 2, err, "lha-guide: no screen 'zip' (title, all, 1 to 13, or words"
                                     " of a topic's title: see lha-guide --list)"),
             (["-p", "extract"], 2, err, "lha-guide: screen 'extract' is ambiguous: 8 'Extracting"

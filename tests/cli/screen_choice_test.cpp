@@ -49,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"All", "all", Kind::all}, NameCase{"FirstTopicByNumber", "1", Kind::topic, 1},
         NameCase{"LastTopicByNumber", "13", Kind::topic, 13},
         NameCase{"NumberWithALeadingZero", "07", Kind::topic, 7},
+        // Spaces around a number count for no more than around a word.
+        NameCase{"NumberWithASpaceBefore", " 3", Kind::topic, 3},
+        NameCase{"NumberWithSpacesAround", "  12 ", Kind::topic, 12},
+        NameCase{"NumberBetweenTabAndNewline", "\t5\n", Kind::topic, 5},
         // "Deleting": the ending does not count.
         NameCase{"WordWithoutItsEnding", "delete", Kind::topic, 7},
         NameCase{"WordInCapitals", "DELETING", Kind::topic, 7},
@@ -85,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NoScreenCase{"TopicZero", "0", "no topic 0 (the topics are 1 to 13)"},
         NoScreenCase{"TopicAfterTheLast", "14", "no topic 14 (the topics are 1 to 13)"},
+        NoScreenCase{"TopicAfterTheLastWithSpaces", " 14 ", "no topic 14 (the topics are 1 to 13)"},
+        NoScreenCase{"TwoNumbers", "1 2",
+                     "no screen '1 2' (title, all, 1 to 13, or words of a topic's title: see "
+                     "lha-guide --list)"},
         NoScreenCase{"NumberBeyondAnyInteger", "99999999999999999999",
                      "no topic 99999999999999999999 (the topics are 1 to 13)"},
         NoScreenCase{"Empty", "",

@@ -16,37 +16,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
-namespace {
+#include "support/recorded_files.h"
 
-std::string TerminalModes() {
-    termios modes{};
-    if (tcgetattr(STDIN_FILENO, &modes) != 0) {
-        return "no terminal\n";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%x:%x:%x:%x", modes.c_iflag, modes.c_oflag, modes.c_cflag,
-                  modes.c_lflag);
-    std::string line = text;
-    for (const cc_t character : modes.c_cc) {
-        std::snprintf(text, sizeof text, ":%x", character);
-        line += text;
-    }
-    return line + "\n";
-}
-
-void Record(const std::string& directory, const std::string& name, const std::string& text) {
-    const std::string path = directory + "/" + name;
-    {
-        std::ofstream file(path + ".new");
-        file << text;
-    }
-    std::rename((path + ".new").c_str(), path.c_str());
-}
-
-}  // namespace
+using recorded_files::Record;
+using recorded_files::TerminalModes;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -79,9 +54,7 @@ int main(int argc, char** argv) {
     }
     Record(directory, "after", TerminalModes());
     [[maybe_unused]] const ssize_t marked = write(STDOUT_FILENO, "#", 1);
-    Record(directory, "status",
-           WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) + "\n"
-                               : "exit " + std::to_string(WEXITSTATUS(status)) + "\n");
+    Record(directory, "status", recorded_files::EndOf(status));
     for (;;) {
         pause();
     }

@@ -187,6 +187,19 @@ TEST(GuideByKeys, ASequenceSplitAcrossASlowLinkNeverLeaksKeys) {
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow + 1), "the bar one row down"));
 }
 
+// FreeBSD's console (cons25) and scoansi send F1 as ESC [ M. An entry that offers no mouse
+// (vt220's here) means no reports are asked for, so the key typed after it is that key, not
+// the first byte of a mouse report.
+TEST(GuideByKeys, EscBracketMIsNoMouseReportWhereNoneWasAskedFor) {
+    TmuxSession session;
+    const std::string guide = RecordedGuide(session).substr(std::string_view("exec ").size());
+    ASSERT_TRUE(session.Start("exec env TERM=vt220 " + guide));
+    ASSERT_TRUE(session.WaitFor(ShowsTitleScreen, "the title screen"));
+    EXPECT_EQ(MouseModes(session), noMouseModes);
+    ASSERT_TRUE(session.Bytes("\x1b[Md"));
+    ASSERT_TRUE(session.WaitFor(Page(deletingHeading), "the Deleting page"));
+}
+
 // ---- Opened at a topic ----
 
 constexpr const char* goldenDirectory = LHA_GOLDEN_DIR;

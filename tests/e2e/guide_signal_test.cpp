@@ -256,6 +256,13 @@ bool ResizesTaken(const Session& guide) {
     return !guide_pty::SignalPending(guide_pty::ReadProcess(guide.Pid()), SIGWINCH);
 }
 
+// A terminal that answers no status request: the guide sends it every frame as it comes,
+// not one at a time as it takes them, so that its writes come to wait when it stops reading.
+guide_pty::Options Unpaced(guide_pty::Options options) {
+    options.statusAnswerDelay.reset();
+    return options;
+}
+
 // The terminal stops reading; the window is resized back and forth, each resize taken before
 // the next and the guide repainting after each, until it has written more than the
 // pseudo-terminal holds and its write waits.
@@ -276,7 +283,7 @@ void FillTheTerminal(Session& guide) {
 // answer to its own (that would take 1.5 s).
 TEST_P(GuideBlockedOutput, EndsPromptlyOnASignal) {
     const int signal = GetParam().signal;
-    Session guide(Guide());
+    Session guide(GetParam().fillFirst ? Unpaced(Guide()) : Guide());
     ASSERT_TRUE(StartedAtMenu(guide));
     guide.HoldOutput(true);
     if (GetParam().fillFirst) {
@@ -312,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
 // once the terminal reads again, the guide paints for the size the window has now, with no
 // key to wake it.
 TEST(GuideResize, OneThatComesWhileAWriteWaitsIsPaintedForOnceTheTerminalReads) {
-    Session guide(Guide());
+    Session guide(Unpaced(Guide()));
     ASSERT_TRUE(StartedAtMenu(guide));
     ASSERT_NO_FATAL_FAILURE(FillTheTerminal(guide));
     ASSERT_TRUE(guide.Resize(40, 20));

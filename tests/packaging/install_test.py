@@ -21,6 +21,13 @@ EXPECTED_FILES = {
     "usr/share/man/man1/lha-guide.1.gz": 0o644,
     "usr/share/bash-completion/completions/lha-guide": 0o644,
     "usr/share/doc/lha-guide/README.md": 0o644,
+    "usr/share/doc/lha-guide/docs/command-line.md": 0o644,
+    "usr/share/doc/lha-guide/docs/terminals.md": 0o644,
+    "usr/share/doc/lha-guide/docs/install.md": 0o644,
+    "usr/share/doc/lha-guide/docs/web.md": 0o644,
+    "usr/share/doc/lha-guide/docs/windows.md": 0o644,
+    "usr/share/doc/lha-guide/docs/title-screen.svg": 0o644,
+    "usr/share/doc/lha-guide/docs/adding-files.svg": 0o644,
     "usr/share/doc/lha-guide/copyright": 0o644,
     "usr/share/doc/lha-guide/changelog.gz": 0o644,
 }

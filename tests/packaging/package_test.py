@@ -1,6 +1,7 @@
 """The Debian package made by scripts/package.sh: lintian finds no error, the control
 fields are right, Depends names exactly the packages of the libraries the binary loads,
-the contents are those of `cmake --install`, and the binary taken out of it runs."""
+the contents are those of `cmake --install`, every relative link of the installed README and
+documents leads to a file in the package, and the binary taken out of it runs."""
 
 import os
 import re
@@ -10,6 +11,10 @@ import unittest
 from packaging_common import install_into, parse_arguments, real_manifest_kept, run, tree
 
 ARGS, ARGV = parse_arguments()
+
+DOCS = "usr/share/doc/lha-guide"
+# The target of a Markdown link or picture, [text](target) or ![text](target).
+LINK = re.compile(r"\]\(([^)\s]+)\)")
 
 
 def package_listing(deb):
@@ -97,6 +102,27 @@ class Package(unittest.TestCase):
             destdir = os.path.join(self.scratch.name, "installed")
             install_into(ARGS.build, destdir, "/usr")
         self.assertEqual(package_listing(self.deb), tree(destdir))
+
+    def test_installed_documents_link_only_to_files_in_the_package(self):
+        docs = os.path.join(self.extracted(), DOCS)
+        documents = [path for path in tree(docs) if path.endswith(".md")]
+        self.assertIn("README.md", documents)
+        pictures = 0
+        for document in documents:
+            with open(os.path.join(docs, document), encoding="utf-8") as text:
+                targets = LINK.findall(text.read())
+            for target in targets:
+                if re.match(r"[a-z][a-z0-9+.-]*:|#", target):
+                    continue  # an address, or a place in the same document
+                path = os.path.normpath(os.path.join(os.path.dirname(document),
+                                                     target.split("#")[0]))
+                with self.subTest(document=document, link=target):
+                    self.assertFalse(os.path.isabs(target) or path.startswith("../"),
+                                     "leads out of " + DOCS)
+                    self.assertTrue(os.path.isfile(os.path.join(docs, path)), "not in the package")
+                pictures += path.endswith(".svg")
+        # The README's two pictures, at least, are among the links that resolve.
+        self.assertGreaterEqual(pictures, 2)
 
     def test_extracted_binary_answers_version(self):
         shown = run([os.path.join(self.extracted(), "usr/bin/lha-guide"), "--version"])

@@ -11,13 +11,15 @@ import sys
 
 
 def parse_arguments():
-    """--source, --build (the package build tree), --version and --program come first on
-    the command line; whatever follows goes to unittest."""
+    """--source, --build (the package build tree), --version, --program and --windows-tree
+    (the test build's Windows tree) come first on the command line; whatever follows goes
+    to unittest."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--build")
     parser.add_argument("--version")
     parser.add_argument("--program")
+    parser.add_argument("--windows-tree")
     arguments, rest = parser.parse_known_args()
     return arguments, [sys.argv[0]] + rest
 

@@ -335,24 +335,52 @@ void Session::Drain() {
 }
 
 void Session::AnswerRequests() {
-    const std::string_view request = deviceAttributesRequest;
+    struct Answered {
+        Request kind;
+        std::string_view request;
+        std::string_view answer;
+        std::optional<Clock::duration> delay;
+    };
+    const std::array<Answered, 3> answered{{
+        {Request::deviceAttributes, deviceAttributesRequest, deviceAttributesAnswer,
+         options_.answerDelay},
+        {Request::secondaryAttributes, secondaryAttributesRequest, secondaryAttributesAnswer,
+         options_.secondaryAnswerDelay},
+        {Request::deviceStatus, deviceStatusRequest, deviceStatusAnswer,
+         options_.statusAnswerDelay},
+    }};
+    std::size_t longest = 0;
+    for (const Answered& each : answered) {
+        longest = std::max(longest, each.request.size());
+    }
     for (;;) {
-        const std::size_t at = output_.find(request, scanned_);
-        if (at == std::string::npos) {
-            scanned_ =
-                std::max(scanned_, output_.size() - std::min(output_.size(), request.size() - 1));
+        // The earliest request not yet seen, of whichever kind.
+        const Answered* next = nullptr;
+        std::size_t at = std::string::npos;
+        for (const Answered& each : answered) {
+            const std::size_t found = output_.find(each.request, scanned_);
+            if (found < at) {
+                at = found;
+                next = &each;
+            }
+        }
+        if (next == nullptr) {
+            // A request cut at the end of what has come is looked at again with the rest.
+            scanned_ = std::max(scanned_, output_.size() - std::min(output_.size(), longest - 1));
             return;
         }
-        scanned_ = at + request.size();
-        requests_.push_back(reads_.back().at);
-        if (!options_.answerDelay) {
+        scanned_ = at + next->request.size();
+        const Clock::time_point read = reads_.back().at;
+        requests_[static_cast<std::size_t>(next->kind)].push_back(read);
+        if (!next->delay) {
             continue;
         }
-        if (*options_.answerDelay > Clock::duration::zero()) {
-            pending_.push_back(
-                {reads_.back().at + *options_.answerDelay, std::string(deviceAttributesAnswer)});
+        const Clock::time_point due = std::max(read + *next->delay, lastAnswerDue_);
+        lastAnswerDue_ = due;
+        if (due > Clock::now() || !pending_.empty()) {
+            pending_.push_back({due, std::string(next->answer)});
         } else {
-            Write(deviceAttributesAnswer);
+            Write(next->answer);
         }
     }
 }

@@ -2,13 +2,15 @@
 
 // Drives a real program on a pseudo-terminal of its own and plays the terminal at the other
 // end: reads everything it writes (noting when each byte came), answers its device-attributes
-// requests, types, resizes, signals and reaps it. Every wait has a bound: a program that
-// never does what is waited for fails the wait, it does not hang the caller.
+// and device-status requests as xterm does, in the order it reads them, types, resizes, signals and
+// reaps it. Every wait has a bound: a program that never does what is waited for fails the wait, it
+// does not hang the caller.
 
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -32,13 +34,22 @@ inline constexpr std::string_view cursorShown = "\x1b[?25h";
 // default pen and a visible cursor.
 inline constexpr std::string_view restoreMark = "\x1b[?2026l\x1b[0m\x1b[?25h";
 // The primary device-attributes request, asked at start and on the way out, and the answer
-// of a VT220 with ANSI colour. The secondary request (ESC [ > c, the terminal's type) is
-// asked at start too and left unanswered, as many terminals leave it.
+// of a VT220 with ANSI colour. The secondary request (the terminal's type) is asked at start
+// too, and answered as xterm 379 answers it only when asked to be: many terminals leave it
+// unanswered. The device status request is answered "all well" once the terminal has read
+// everything before it.
 inline constexpr std::string_view deviceAttributesRequest = "\x1b[c";
 inline constexpr std::string_view deviceAttributesAnswer = "\x1b[?62;22c";
+inline constexpr std::string_view secondaryAttributesRequest = "\x1b[>c";
+inline constexpr std::string_view secondaryAttributesAnswer = "\x1b[>41;379;0c";
+inline constexpr std::string_view deviceStatusRequest = "\x1b[5n";
+inline constexpr std::string_view deviceStatusAnswer = "\x1b[0n";
 inline constexpr std::string_view downArrow = "\x1b[B";
 inline constexpr std::string_view escapeKey = "\x1b";
 inline constexpr std::string_view suspendKey = "\x1a";  // Ctrl-Z, the terminal's own
+
+// The requests the terminal answers, each its own way.
+enum class Request { deviceAttributes, secondaryAttributes, deviceStatus };
 
 // How the program is started and how its terminal behaves.
 struct Options {
@@ -48,8 +59,11 @@ struct Options {
     // NAME=value set, or NAME alone unset, over the caller's environment; COLORTERM is unset
     // unless set here.
     std::vector<std::string> environment = {"TERM=xterm-256color"};
-    // Each device-attributes request is answered this long after it is read; never when empty.
-    std::optional<Clock::duration> answerDelay = Clock::duration::zero();
+    // Each request is answered this long after it is read; never when empty. Answers go out
+    // in the order their requests were read, so one is never sent before an earlier one.
+    std::optional<Clock::duration> answerDelay = Clock::duration::zero();        // ESC [ c
+    std::optional<Clock::duration> secondaryAnswerDelay = std::nullopt;          // ESC [ > c
+    std::optional<Clock::duration> statusAnswerDelay = Clock::duration::zero();  // ESC [ 5 n
     // Every signal at its default action and none blocked, whatever the caller has, and no
     // core files.
     bool defaultSignals = false;
@@ -80,8 +94,10 @@ class Session {
     // Everything read so far, and when the byte at offset came in.
     const std::string& Output() const { return output_; }
     Clock::time_point ArrivalOf(std::size_t offset) const;
-    // When each device-attributes request was read.
-    const std::vector<Clock::time_point>& Requests() const { return requests_; }
+    // When each request of a kind was read: the primary device-attributes one unless named.
+    const std::vector<Clock::time_point>& Requests(Request kind = Request::deviceAttributes) const {
+        return requests_[static_cast<std::size_t>(kind)];
+    }
 
     // Types bytes now, or after a delay (as over a slow link); they go out while the terminal
     // is played.
@@ -152,7 +168,8 @@ class Session {
     std::string output_;
     std::vector<Arrival> reads_;
     std::size_t scanned_ = 0;
-    std::vector<Clock::time_point> requests_;
+    std::array<std::vector<Clock::time_point>, 3> requests_;
+    Clock::time_point lastAnswerDue_;  // answers keep the order of their requests
     struct Delayed {
         Clock::time_point due;
         std::string bytes;

@@ -7,19 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "support/recorded_files.h"
+
 namespace guide_pty {
 
 namespace {
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The number after a field's name in /proc/PID/status, or -1.
 long long StatusField(const std::string& status, std::string_view name) {
@@ -43,8 +35,8 @@ std::uint64_t SignalMask(const std::string& status, std::string_view name) {
 ProcessFigures ReadProcess(pid_t pid) {
     ProcessFigures figures;
     const std::string directory = "/proc/" + std::to_string(pid) + "/";
-    const auto stat = ReadWhole(directory + "stat");
-    const auto status = ReadWhole(directory + "status");
+    const auto stat = recorded_files::Read(directory + "stat");
+    const auto status = recorded_files::Read(directory + "status");
     if (!stat || !status) {
         return figures;
     }
@@ -72,7 +64,7 @@ ProcessFigures ReadProcess(pid_t pid) {
     figures.fileKilobytes = StatusField(*status, "RssFile:");
     figures.pendingSignals = SignalMask(*status, "SigPnd:") | SignalMask(*status, "ShdPnd:");
     figures.runNanoseconds = -1;
-    if (const auto schedstat = ReadWhole(directory + "schedstat")) {
+    if (const auto schedstat = recorded_files::Read(directory + "schedstat")) {
         figures.runNanoseconds = std::strtoll(schedstat->c_str(), nullptr, 10);
     }
     figures.valid = true;

@@ -25,6 +25,8 @@ std::string Describe(const std::vector<InputEvent>& events) {
         const pc::Keystroke key = event.keystroke;
         if (event.kind == InputEvent::Kind::deviceAttributes) {
             std::snprintf(token, sizeof token, "answer");
+        } else if (event.kind == InputEvent::Kind::deviceStatus) {
+            std::snprintf(token, sizeof token, "status");
         } else if (event.kind == InputEvent::Kind::terminalType) {
             std::snprintf(token, sizeof token, "type %d", event.terminalType);
         } else if (event.kind == InputEvent::Kind::mouse) {
@@ -47,10 +49,20 @@ struct Result {
     bool pending = false;
 };
 
+// Whether the host has asked for mouse reports (or stopped asking only a moment ago).
+enum class Reporting : bool { off, on };
+
+InputDecoder Decoder(Reporting reporting) {
+    InputDecoder decoder;
+    decoder.reportsExpected = reporting == Reporting::on;
+    return decoder;
+}
+
 // Feeds the segments in turn with a Timeout between consecutive ones, and cuts the stream
 // into separate Feed calls at the given positions (ascending, counted over all segments).
-Result Decode(const std::vector<std::string>& segments, const std::vector<std::size_t>& cuts) {
-    InputDecoder decoder;
+Result Decode(const std::vector<std::string>& segments, const std::vector<std::size_t>& cuts,
+              Reporting reporting) {
+    InputDecoder decoder = Decoder(reporting);
     std::vector<InputEvent> events;
     std::size_t offset = 0;
     auto cut = cuts.begin();
@@ -75,6 +87,7 @@ struct Case {
     std::vector<std::string> segments;  // a Timeout comes between consecutive segments
     std::string expected;
     bool pending = false;
+    Reporting reporting = Reporting::on;
 };
 
 const std::vector<Case> cases = {
@@ -132,6 +145,45 @@ const std::vector<Case> cases = {
      {"\033[[A\033[[B\033[[C\033[[D\033[[E\033[[Z"},
      "00/3B 00/3C 00/3D 00/3E 00/3F"},
     {"ShiftTab", {"\033[Z"}, "00/0F"},
+    // 8-bit controls: CSI as the single byte 9B, SS3 as 8F (vt220-8bit, xterm-8bit).
+    {"EightBitCSICursorKeys",
+     {"\x9b"
+      "A\x9b"
+      "B\x9b"
+      "C\x9b"
+      "D\x9bH\x9b"
+      "F\x9b"
+      "1~\x9b"
+      "4~"},
+     "00/48 00/50 00/4D 00/4B 00/47 00/4F 00/47 00/4F"},
+    {"EightBitSS3CursorKeys",
+     {"\x8f"
+      "A\x8f"
+      "B\x8f"
+      "C\x8f"
+      "D\x8fH\x8f"
+      "F\x8fP"},
+     "00/48 00/50 00/4D 00/4B 00/47 00/4F 00/3B"},
+    {"EightBitShiftTabAndModifiedArrow",
+     {"\x9bZ\x9b"
+      "1;5A"},
+     "00/0F 00/8D"},
+    {"EightBitAnswer", {"\x9b?62;22cx"}, "answer 'x'"},
+    {"EightBitCSIAloneWaits", {"\x9b"}, "", true},
+    {"EightBitIntroducersAtTheTimeoutAreNoAltKeys", {"\x9b", "\x8f", "x"}, "'x'"},
+    {"EightBitIntroducerEndsASequence",
+     {"\033[1;5\x9b"
+      "A\033O\x8f"
+      "B"},
+     "00/48 00/50"},
+    // The same bytes as continuation bytes of a UTF-8 character are part of it: U+255B is
+    // code page 437's BE, U+011B and U+010F are not in it.
+    {"Utf8ContinuationBytes9BAnd8F",
+     {"\xe2\x95\x9b"
+      "A\xc4\x9b"
+      "A\xc4\x8f"
+      "A"},
+     "BE 'A' 'A' 'A'"},
     {"KeypadApplicationKeys", {"\033OM\033Oj\033Oo\033Op\033Oy"}, "0D/1C '*' '/' '0' '9'"},
     // xterm modifiers: Alt before Ctrl before Shift, where the BIOS has a code.
     {"ModifiedArrows",
@@ -168,6 +220,15 @@ const std::vector<Case> cases = {
     {"X10PressDragRelease", {"\033[M *+\033[M@+,\033[M#+,"}, "down@10,11 down@11,12 up@11,12"},
     {"X10OtherButtonsAndBadBytes", {"\033[M!!!\033[Ma!!\033[M\033[A\033[M   "}, ""},
     {"X10ReportBytesThatLookLikeKeys", {"\033[M\033\033\033x"}, "'x'"},
+    {"EightBitX10Report", {"\x9bM *+x"}, "down@10,11 'x'"},
+    // Reports nobody asked for: CSI M is F1 on FreeBSD's console (cons25) and scoansi, and
+    // the keys after it are typed; an SGR report is dropped whole, as focus events are.
+    {"CSIMUnasked", {"\033[Mc\033[M *+\x9bMx"}, "'c' ' ' '*' '+' 'x'", false, Reporting::off},
+    {"SGRReportsAndFocusEventsUnasked",
+     {"\033[<0;10;5M\033[<0;10;5m\033[I\033[Ox"},
+     "'x'",
+     false,
+     Reporting::off},
     // Unknown and malformed sequences are swallowed whole.
     {"FocusReportsPasteMarkers",
      {"\033[I\033[O\033[12;40R\033[1;1R\033[?62;22c\033[>0;95;0c\033[200~hi\033[201~"},
@@ -184,6 +245,10 @@ const std::vector<Case> cases = {
     {"SecondaryAnswersWithoutAReadableType",
      {"\033[>c\033[>;1;0c\033[>83:1;0c\033[>83;1;0;0;0c"},
      "type -1 type -1 type -1 type -1"},
+    // Device status answers say the terminal has taken what came before; other reports that
+    // end in n, and a status request's own form, are neither keys nor answers.
+    {"DeviceStatusAnswers", {"\033[0n\033[3nx"}, "status status 'x'"},
+    {"OtherReportsEndingInN", {"\033[5n\033[?0n\033[1n\033[0;0n\033[>0nx"}, "'x'"},
     {"UnknownFinalsIntermediatesSubParameters",
      {"\033[5X\033[1;5;7A\033[1:5A\033[2 q\033[?1;2$y\033[2$a\033[=A\033[1;0A"},
      ""},
@@ -208,7 +273,7 @@ class InputDecoding : public testing::TestWithParam<Case> {};
 
 TEST_P(InputDecoding, WholeAndAtEverySplit) {
     const Case& c = GetParam();
-    const Result whole = Decode(c.segments, {});
+    const Result whole = Decode(c.segments, {}, c.reporting);
     EXPECT_EQ(whole.events, c.expected);
     EXPECT_EQ(whole.pending, c.pending);
 
@@ -219,12 +284,12 @@ TEST_P(InputDecoding, WholeAndAtEverySplit) {
     std::vector<std::size_t> everyByte;
     for (std::size_t at = 1; at < total; ++at) {
         SCOPED_TRACE("split at " + std::to_string(at));
-        const Result split = Decode(c.segments, {at});
+        const Result split = Decode(c.segments, {at}, c.reporting);
         EXPECT_EQ(split.events, whole.events);
         EXPECT_EQ(split.pending, whole.pending);
         everyByte.push_back(at);
     }
-    EXPECT_EQ(Decode(c.segments, everyByte).events, whole.events) << "byte by byte";
+    EXPECT_EQ(Decode(c.segments, everyByte, c.reporting).events, whole.events) << "byte by byte";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputDecoding, testing::ValuesIn(cases), CaseName<Case>);
@@ -242,7 +307,7 @@ class MouseClamp : public testing::TestWithParam<ClampCase> {};
 // wrap round to column 30 in 16 bits, and (8222, 8209) to the Quit entry.
 TEST_P(MouseClamp, ReportsBeyondTheScreenLandOnItsEdge) {
     const ClampCase& c = GetParam();
-    InputDecoder decoder;
+    InputDecoder decoder = Decoder(Reporting::on);
     std::vector<InputEvent> events;
     terminal::Feed(decoder, c.bytes, events);
     ASSERT_EQ(events.size(), 1u);
@@ -278,17 +343,21 @@ TEST(InputDecoder, OnlyWhatMayStillBeAKeyWaitsTheShortTimeout) {
         bool mayBeKey;
         bool mayBeAnswer = false;  // the start of a device-attributes answer
     };
-    for (const PendingCase c : {PendingCase{"\033", true, true}, PendingCase{"\033[", true, true},
-                                PendingCase{"\033O", true}, PendingCase{"\033]", true},
-                                PendingCase{"\033[2$", true}, PendingCase{"\033[<0;4", false},
-                                PendingCase{"\033[1;5", false}, PendingCase{"\033O5", false},
-                                PendingCase{"\033]0;t", false}, PendingCase{"\xC3", false}}) {
+    for (const PendingCase c :
+         {PendingCase{"\033", true, true}, PendingCase{"\033[", true, true},
+          PendingCase{"\033O", true}, PendingCase{"\033]", true}, PendingCase{"\033[2$", true},
+          PendingCase{"\033[<0;4", false}, PendingCase{"\033[1;5", false},
+          PendingCase{"\033O5", false}, PendingCase{"\033]0;t", false}, PendingCase{"\xC3", false},
+          // 8-bit CSI and SS3 are never typed alone.
+          PendingCase{"\x9b", false, true}, PendingCase{"\x8f", false}}) {
         InputDecoder decoder;
         std::vector<InputEvent> events;
         terminal::Feed(decoder, c.bytes, events);
-        ASSERT_TRUE(terminal::Pending(decoder)) << c.bytes + 1;
-        EXPECT_EQ(terminal::PendingMayBeKey(decoder), c.mayBeKey) << c.bytes + 1;
-        EXPECT_EQ(terminal::PendingMayBeAnswer(decoder), c.mayBeAnswer) << c.bytes + 1;
+        ASSERT_TRUE(terminal::Pending(decoder)) << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(terminal::PendingMayBeKey(decoder), c.mayBeKey)
+            << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(terminal::PendingMayBeAnswer(decoder), c.mayBeAnswer)
+            << testing::PrintToString(std::string(c.bytes));
     }
 }
 
@@ -303,12 +372,13 @@ bool Chance(std::mt19937& random, int percent) {
 }
 
 // One escape sequence, well framed but with random content; none of them is a printable key
-// (SS3 j to y, the keypad characters, are left out).
+// (SS3 j to y, the keypad characters, are left out). CSI and SS3 come in 7-bit and 8-bit form.
 std::string RandomSequence(std::mt19937& random) {
     std::string text;
     switch (std::uniform_int_distribution<int>(0, 3)(random)) {
         case 0: {
-            text = "\033[";
+            const std::string introducer = Chance(random, 80) ? "\033[" : "\x9b";
+            text = introducer;
             const int parameterBytes = std::uniform_int_distribution<int>(0, 40)(random);
             for (int i = 0; i < parameterBytes; ++i) {
                 text += static_cast<char>(Chance(random, 70) ? RandomByte(random, '0', ';')
@@ -319,9 +389,9 @@ std::string RandomSequence(std::mt19937& random) {
                 text += static_cast<char>(RandomByte(random, 0x20, 0x2F));
             }
             text += static_cast<char>(RandomByte(random, 0x40, 0x7E));
-            if (text == "\033[[") {
+            if (text == introducer + "[") {
                 text += static_cast<char>(RandomByte(random, 0x20, 0x7E));
-            } else if (text == "\033[M") {
+            } else if (text == introducer + "M") {
                 for (int i = 0; i < 3; ++i) {
                     text += static_cast<char>(RandomByte(random, 0, 255));
                 }
@@ -329,7 +399,7 @@ std::string RandomSequence(std::mt19937& random) {
             break;
         }
         case 1: {
-            text = "\033O";
+            text = Chance(random, 80) ? "\033O" : "\x8f";
             const int parameterBytes = std::uniform_int_distribution<int>(0, 4)(random);
             for (int i = 0; i < parameterBytes; ++i) {
                 text += static_cast<char>(RandomByte(random, 0x30, 0x3F));
@@ -381,8 +451,8 @@ void ExpectSane(const std::vector<InputEvent>& events) {
 
 // Feeds the stream in random pieces, with a Timeout after each piece with the given chance.
 std::vector<InputEvent> FeedInPieces(std::mt19937& random, std::string_view stream,
-                                     int timeoutPercent) {
-    InputDecoder decoder;
+                                     int timeoutPercent, Reporting reporting) {
+    InputDecoder decoder = Decoder(reporting);
     std::vector<InputEvent> events;
     while (!stream.empty()) {
         const std::size_t size = std::min<std::size_t>(stream.size(), RandomByte(random, 1, 8));
@@ -399,7 +469,7 @@ std::vector<InputEvent> FeedInPieces(std::mt19937& random, std::string_view stre
 TEST(InputDecoder, EscapeSequencesNeverLeakKeys) {
     std::mt19937 random(20240601);
     for (int iteration = 0; iteration < 3000; ++iteration) {
-        InputDecoder decoder;
+        InputDecoder decoder = Decoder(Reporting::on);  // the bytes of an X10 report are no keys
         std::vector<InputEvent> events;
         std::string stream;
         const int sequences = RandomByte(random, 1, 12);
@@ -427,9 +497,13 @@ TEST(InputDecoder, EscapeSequencesNeverLeakKeys) {
     }
 }
 
-TEST(InputDecoder, RandomBytesDecodeAlikeHoweverSplit) {
+class RandomBytes : public testing::TestWithParam<Reporting> {};
+
+TEST_P(RandomBytes, DecodeAlikeHoweverSplit) {
+    const Reporting reporting = GetParam();
     std::mt19937 random(1987);
-    const std::string likely = "\033\033\033[[O;;<0123456789~$^@MmABCDHFPRSZaj\007\\]P_\r\030 x";
+    const std::string likely =
+        "\033\033\033[[O;;<0123456789~$^@MmABCDHFPRSZaj\007\\]P_\r\030 x\x9b\x8f\xc4";
     for (int iteration = 0; iteration < 3000; ++iteration) {
         std::string stream;
         const int parts = RandomByte(random, 1, 60);
@@ -443,14 +517,21 @@ TEST(InputDecoder, RandomBytesDecodeAlikeHoweverSplit) {
                 stream += static_cast<char>(RandomByte(random, 0, 255));
             }
         }
-        InputDecoder decoder;
+        InputDecoder decoder = Decoder(reporting);
         std::vector<InputEvent> whole;
         terminal::Feed(decoder, stream, whole);
         ExpectSane(whole);
-        EXPECT_EQ(Describe(FeedInPieces(random, stream, 0)), Describe(whole))
+        EXPECT_EQ(Describe(FeedInPieces(random, stream, 0, reporting)), Describe(whole))
             << testing::PrintToString(stream);
-        ExpectSane(FeedInPieces(random, stream, 20));
+        ExpectSane(FeedInPieces(random, stream, 20, reporting));
     }
 }
+
+std::string ReportingName(const testing::TestParamInfo<Reporting>& reporting) {
+    return reporting.param == Reporting::on ? "ReportsExpected" : "ReportsNotExpected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, RandomBytes, testing::Values(Reporting::on, Reporting::off),
+                         ReportingName);
 
 }  // namespace

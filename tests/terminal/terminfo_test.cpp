@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,97 @@ TEST_F(Terminfo, FeaturesFollowTheEntry) {
     EXPECT_FALSE(vt.render.eraseCharacters || vt.mouseReporting);
 }
 
+// ---- Entries damaged by hand, read as the terminal library reads them ----
+
+using test_support::CaseName;
+using test_support::PrintTo;
+
+constexpr int noString = -1;
+
+struct DamagedCase {
+    const char* name;
+    std::uint8_t bceByte;  // the byte of the boolean bce
+    std::string table;     // the string table
+    int civisOffset;       // where civis and ech start in it, or noString
+    int echOffset;
+    bool bce;  // what the terminal library makes of it
+    bool civis;
+    bool ech;
+};
+
+// A legacy entry with booleans up to bce and strings up to ech, all but these absent.
+std::string LegacyEntry(const DamagedCase& c) {
+    std::string data;
+    auto put = [&data](int value) {
+        data += static_cast<char>(value & 0xFF);
+        data += static_cast<char>((value >> 8) & 0xFF);
+    };
+    const std::string names = std::string("d-") + c.name + '\0';
+    constexpr int booleans = 29;  // bce is the last
+    constexpr int strings = 38;   // civis is string 13, ech the last
+    for (const int value : {0432, static_cast<int>(names.size()), booleans, 0, strings,
+                            static_cast<int>(c.table.size())}) {
+        put(value);
+    }
+    data += names;
+    data += std::string(booleans - 1, '\0') + static_cast<char>(c.bceByte);
+    if (data.size() % 2 != 0) {
+        data += '\0';
+    }
+    for (int i = 0; i < strings; ++i) {
+        put(i == 13 ? c.civisOffset : i == 37 ? c.echOffset : noString);
+    }
+    return data + c.table;
+}
+
+class DamagedEntry : public Terminfo, public ::testing::WithParamInterface<DamagedCase> {
+  protected:
+    // Whether tput, which reads the entry through the terminal library, finds the
+    // capability: a boolean set, a string present.
+    static bool LibraryFinds(const std::string& term, const char* capability) {
+        const std::string command = "TERMINFO='" + directory_.string() + "' tput -T '" + term +
+                                    "' " + capability + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+// A string must end with a NUL inside the string table, or it is absent (one cut at the
+// table's end would be sent with whatever follows it). A boolean is set only by a byte of 1:
+// setupterm counts any other byte as not set, whatever infocmp shows for it.
+TEST_P(DamagedEntry, ReadsWhatTheTerminalLibraryReads) {
+    const DamagedCase& c = GetParam();
+    const std::string term = std::string("d-") + c.name;
+    std::filesystem::create_directories(directory_ / "d");
+    std::ofstream(directory_ / "d" / term, std::ios::binary) << LegacyEntry(c);
+
+    const auto entry = FindTerminfo(term);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->backgroundColourErase, c.bce);
+    EXPECT_EQ(entry->hidesCursor, c.civis);
+    EXPECT_EQ(entry->erasesCharacters, c.ech);
+
+    EXPECT_EQ(LibraryFinds(term, "bce"), c.bce) << "the row is not what the library reads";
+    EXPECT_EQ(LibraryFinds(term, "civis"), c.civis) << "the row is not what the library reads";
+    EXPECT_EQ(LibraryFinds(term, "ech 1"), c.ech) << "the row is not what the library reads";
+}
+
+const std::string civis = "\033[?25l";
+const std::string ech = "\033[%p1%dX";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, DamagedEntry,
+    ::testing::Values(
+        DamagedCase{"Whole", 1, civis + '\0' + ech + '\0', 0, 7, true, true, true},
+        DamagedCase{"StringCutAtTheTableEnd", 1, civis + '\0' + ech, 0, 7, true, true, false},
+        DamagedCase{"StringStartingAtTheTableEnd", 1, civis + '\0', 0, 7, true, true, false},
+        DamagedCase{"StringStartingPastTheTableEnd", 1, civis + '\0', 0, 20, true, true, false},
+        DamagedCase{"StringAtANegativeOffset", 1, civis + '\0', -3, noString, true, false, false},
+        DamagedCase{"BooleanByteTwo", 2, civis + '\0', 0, noString, false, true, false},
+        DamagedCase{"BooleanByteCancelled", 0xFE, civis + '\0', 0, noString, false, true, false},
+        DamagedCase{"BooleanByteAbsent", 0xFF, civis + '\0', 0, noString, false, true, false}),
+    CaseName<DamagedCase>);
+
 // ---- What is no entry, ahead of the one that is ----
 
 enum class Stray { fifo, linkToACharacterDevice, directory, junk };
@@ -135,9 +228,6 @@ struct StrayCase {
     const char* name;
     Stray stray;
 };
-
-using test_support::CaseName;
-using test_support::PrintTo;
 
 class TerminfoSearch : public Terminfo, public ::testing::WithParamInterface<StrayCase> {
   protected:

@@ -104,8 +104,10 @@ function sandboxCannotStart(executablePath, args) {
 }
 
 // With scaleFactor, Chromium runs at that device pixel ratio as a real screen would (not the
-// DevTools emulation of one): browser zoom is the same, a ratio times the screen's own.
-export async function launchBrowser({ scaleFactor = null } = {}) {
+// DevTools emulation of one): browser zoom is the same, a ratio times the screen's own. With
+// scrollBars, a page that overflows shows scroll bars that take its room, as a desktop
+// browser's do, not the headless browser's hidden ones.
+export async function launchBrowser({ scaleFactor = null, scrollBars = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "lha-guide-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync"];
@@ -113,6 +115,7 @@ export async function launchBrowser({ scaleFactor = null } = {}) {
   const executablePath = findChromium();
   const launch = () => puppeteer.launch({
     executablePath, headless: true, pipe: true,
+    ignoreDefaultArgs: scrollBars ? ["--hide-scrollbars"] : [],
     args: [...args, `--user-data-dir=${profile}`, ...(withoutSandbox ? ["--no-sandbox"] : [])],
   });
   let browser;

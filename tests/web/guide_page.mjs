@@ -83,9 +83,9 @@ export async function ended(page) {
 export async function screenshotPixels(page) {
   const png = await page.screenshot({ encoding: "base64" });
   return page.evaluate(async (data) => {
-    const image = new Image();
-    image.src = "data:image/png;base64," + data;
-    await image.decode();
+    // Decoded from its bytes, not loaded from a data: address, which the page's policy refuses.
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
     const canvas = new OffscreenCanvas(image.width, image.height);
     const context = canvas.getContext("2d", { willReadFrequently: true });
     context.drawImage(image, 0, 0);

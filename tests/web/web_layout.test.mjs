@@ -50,6 +50,7 @@ function layoutOf(page) {
     return {
       ratio: window.devicePixelRatio, width: document.documentElement.clientWidth,
       height: window.innerHeight, scrollWidth: document.documentElement.scrollWidth,
+      innerWidth: window.innerWidth, scrollHeight: document.documentElement.scrollHeight,
       cell: window.lhaGuide.screen().cell, screen: { left: box.left, top: box.top, right: box.right,
                                                      bottom: box.bottom, width: box.width },
       headerBottom: shownHeader ? header.getBoundingClientRect().bottom : 0,
@@ -97,6 +98,63 @@ describe("the screen is the page", { concurrency: true }, () => {
         assert.deepEqual(messages, []);
         await page.close();
       }
+    });
+  }
+});
+
+// Browser zoom on a live page, as a desktop browser does it (its scroll bars shown): zoom z in
+// a window of width by height device pixels is a viewport of width/z by height/z CSS pixels
+// at a ratio of z. Zooming in never makes the screen smaller in device pixels: the header
+// gives way instead, and nothing of the page, measured or not, brings a scroll bar that
+// narrows the window.
+const zoomWindows = [["a laptop", 1366, 768], ["a desktop", 1920, 1080], ["a tablet", 768, 1024],
+                     ["a phone upright", 390, 844], ["a phone on its side", 844, 390],
+                     ["a small window", 500, 300]];
+
+// One page at a time: a page in the background is not laid out again when resized.
+describe("zooming in never shrinks the screen", () => {
+  let scrolling;
+  before(async () => {
+    scrolling = await launchBrowser({ scrollBars: true });
+  });
+  after(async () => {
+    await scrolling?.close();
+  });
+
+  for (const [name, width, height] of zoomWindows) {
+    test(`${name}, ${width}x${height}, from 100 % to 150 %, 200 % and 300 %`, async () => {
+      const page = await scrolling.browser.newPage();
+      const messages = [];
+      page.on("console", (message) => messages.push(`${message.type()}: ${message.text()}`));
+      page.on("pageerror", (error) => messages.push(`pageerror: ${error.message}`));
+      const zoomTo = (zoom) => page.setViewport({ width: Math.round(width / zoom),
+                                                  height: Math.round(height / zoom), deviceScaleFactor: zoom });
+      await zoomTo(1);
+      await page.goto(server.url);
+      await waitingFor(page, "keyPoll");
+      let smaller = null;
+      for (const zoom of [1, 1.5, 2, 3]) {
+        await zoomTo(zoom);
+        await page.waitForFunction((ratio) => {  // laid out at the new ratio
+          const { cell } = window.lhaGuide.screen();
+          return Math.abs(cell.deviceWidth / cell.width - ratio) < 1e-6;
+        }, {}, zoom);
+        const layout = await layoutOf(page);
+        const { deviceWidth, deviceHeight } = layout.cell;
+        const at = `${name} at ${zoom * 100} %, the header ${layout.header}`;
+        if (smaller) {
+          assert.ok(deviceWidth >= smaller.deviceWidth && deviceHeight >= smaller.deviceHeight,
+                    `${at}: ${deviceWidth}x${deviceHeight} device pixels a cell, smaller than ` +
+                    `${smaller.deviceWidth}x${smaller.deviceHeight}`);
+        }
+        smaller = layout.cell;
+        assert.equal(layout.width, layout.innerWidth, `${at}: a scroll bar narrows the window`);
+        assert.ok(layout.scrollHeight <= layout.height, `${at}: the page scrolls`);
+        assert.ok(layout.screen.bottom <= layout.height + 0.01, `${at}: the screen ends below the window`);
+        assert.ok(layout.headerBottom <= layout.screen.top + 0.01, `${at}: the header overlaps the screen`);
+      }
+      assert.deepEqual(messages, []);
+      await page.close();
     });
   }
 });
