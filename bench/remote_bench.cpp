@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "remote_bench: missing%s\n", missing.c_str());
         return 1;
     }
-    const remote_link::Helpers helpers{LINK_RELAY_PROGRAM, REMOTE_SHELL_PROGRAM};
+    const remote_link::Helpers helpers{LINK_RELAY_PROGRAM, REMOTE_SHELL_PROGRAM,
+                                       SERIAL_LINE_PROGRAM};
     std::printf(
         "| Link | Program | first frame | Esc to the end | 40 Downs: last key to settled "
         "| 40 Downs: bytes |\n| --- | --- | ---: | ---: | ---: | ---: |\n");
