@@ -1,12 +1,13 @@
 // Runs the guide, dialog and whiptail over the remote links of the tests (OpenSSH on
-// 127.0.0.1 through a relay that delays and throttles each direction) and prints, for each
-// link and program, the median of a few runs of:
+// 127.0.0.1 through a relay that delays and throttles each direction, and a 9600 bps serial
+// console: the bytes alone through the same relay) and prints, for each link and program,
+// the median of a few runs of:
 //   - first frame: from the program's start on the server to the last byte of its first
 //     screen on the user's terminal (the screen is complete once nothing more arrives for a
 //     second);
 //   - Esc: from the key on the user's terminal to the program's end on the server (so it
 //     includes the one-way delay);
-// and on the 9600 bps line a burst of 40 Down arrows 30 ms apart: from the last key to the
+// and on the 9600 bps lines a burst of 40 Down arrows 30 ms apart: from the last key to the
 // screen settled, and the bytes the screen took.
 //
 //   remote_bench [--runs N] [--link NAME] [--key-gap MS] LHA-GUIDE
@@ -34,6 +35,7 @@ namespace {
 
 using guide_pty::Clock;
 using remote_link::Link;
+using remote_link::Over;
 using std::chrono::milliseconds;
 
 constexpr auto settled = std::chrono::seconds(1);
@@ -108,6 +110,24 @@ Clock::time_point LastByte(guide_pty::Session& terminal) {
     return terminal.ArrivalOf(terminal.Output().size() - 1);
 }
 
+// A link and what is carried over it.
+struct Route {
+    std::string name;
+    Link link;
+    Over over;
+};
+
+// Every link over ssh, then the 9600 bps line as a serial console.
+std::vector<Route> Routes() {
+    std::vector<Route> routes;
+    for (const Link& link : remote_link::links) {
+        routes.push_back({link.name, link, Over::ssh});
+    }
+    routes.push_back(
+        {std::string("Serial") + remote_link::line9600.name, remote_link::line9600, Over::serial});
+    return routes;
+}
+
 struct Figures {
     std::optional<double> firstFrame;
     std::optional<double> escape;
@@ -115,19 +135,19 @@ struct Figures {
     std::optional<double> burstBytes;
 };
 
-Figures OneRun(const Link& link, const Program& program, bool burst, milliseconds burstApart,
+Figures OneRun(const Route& route, const Program& program, bool burst, milliseconds burstApart,
                const remote_link::Helpers& helpers) {
     Figures figures;
-    remote_link::RemoteRun run(link, helpers);
+    remote_link::RemoteRun run(route.link, helpers, route.over);
     guide_pty::Session terminal(run.Terminal(program.command));
     if (!run.Failure().empty() || !terminal.Started()) {
-        std::fprintf(stderr, "%s: %s\n", link.name, run.Failure().c_str());
+        std::fprintf(stderr, "%s: %s\n", route.name.c_str(), run.Failure().c_str());
         return figures;
     }
     const std::optional<Clock::time_point> started = run.Go(terminal);
     if (!started || !terminal.WaitFor(program.drawn, 0)) {
-        std::fprintf(stderr, "%s, %s: no first screen%s\n", link.name, program.name.c_str(),
-                     run.Logs().c_str());
+        std::fprintf(stderr, "%s, %s: no first screen%s\n", route.name.c_str(),
+                     program.name.c_str(), run.Logs().c_str());
         if (std::getenv("LHA_BENCH_DUMP") != nullptr) {
             std::fwrite(terminal.Output().data(), 1, terminal.Output().size(), stderr);
         }
@@ -201,27 +221,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "remote_bench: missing%s\n", missing.c_str());
         return 1;
     }
-    const remote_link::Helpers helpers{LINK_RELAY_PROGRAM, REMOTE_SHELL_PROGRAM};
+    const remote_link::Helpers helpers{LINK_RELAY_PROGRAM, REMOTE_SHELL_PROGRAM,
+                                       SERIAL_LINE_PROGRAM};
     std::printf(
         "| Link | Program | first frame | Esc to the end | 40 Downs: last key to settled "
         "| 40 Downs: bytes |\n| --- | --- | ---: | ---: | ---: | ---: |\n");
-    for (const Link& link : remote_link::links) {
-        if (!only.empty() && only != link.name) {
+    for (const Route& route : Routes()) {
+        if (!only.empty() && only != route.name) {
             continue;
         }
-        const bool burst = std::string_view(link.name) == remote_link::line9600.name;
+        const bool burst = std::string_view(route.link.name) == remote_link::line9600.name;
         for (const Program& program : Programs(guide)) {
             std::vector<std::optional<double>> first, escape, settle, bytes;
             for (int run = 0; run < runs; ++run) {
-                const Figures figures = OneRun(link, program, burst, burstApart, helpers);
+                const Figures figures = OneRun(route, program, burst, burstApart, helpers);
                 first.push_back(figures.firstFrame);
                 escape.push_back(figures.escape);
                 settle.push_back(figures.burstSettled);
                 bytes.push_back(figures.burstBytes);
             }
-            std::printf("| %s | %s | %s | %s | %s | %s |\n", link.name, program.name.c_str(),
-                        Median(first, " ms").c_str(), Median(escape, " ms").c_str(),
-                        burst ? Median(settle, " ms").c_str() : "",
+            std::printf("| %s | %s | %s | %s | %s | %s |\n", route.name.c_str(),
+                        program.name.c_str(), Median(first, " ms").c_str(),
+                        Median(escape, " ms").c_str(), burst ? Median(settle, " ms").c_str() : "",
                         burst ? Median(bytes, "").c_str() : "");
             std::fflush(stdout);
         }

@@ -1,7 +1,8 @@
 // The guide run as users run it on a machine they reach over a network: the real OpenSSH
 // client and server on 127.0.0.1 with a relay between them that delays and throttles each
-// direction, the user's terminal played as xterm plays it, and on the server a stand-in for
-// the shell that reads what reaches the terminal after the guide has exited. On every link
+// direction (or, as on a serial console, the bytes alone through the same relay), the user's
+// terminal played as xterm plays it, and on the server a stand-in for the shell that reads
+// what reaches the terminal after the guide has exited. On every link
 // and every way out nothing may reach it, the terminal's modes are as they were, and the exit
 // status is the one the manual page gives.
 
@@ -28,7 +29,7 @@ using std::chrono::milliseconds;
 using test_support::CaseName;
 using test_support::PrintTo;
 
-const remote_link::Helpers helpers{LINK_RELAY_PROGRAM, REMOTE_SHELL_PROGRAM};
+const remote_link::Helpers helpers{LINK_RELAY_PROGRAM, REMOTE_SHELL_PROGRAM, SERIAL_LINE_PROGRAM};
 constexpr const char* guideProgram = LHA_GUIDE_PROGRAM;
 
 constexpr std::string_view sizeNotice = "needs a terminal of at least";
@@ -72,9 +73,7 @@ struct GuideRun {
         : remote(link, helpers, over), terminal(Options(remote, rows)) {}
 
     static guide_pty::Options Options(RemoteRun& remote, unsigned short rows) {
-        guide_pty::Options options = remote.Terminal({guideProgram});
-        options.rows = rows;
-        return options;
+        return remote.Terminal({guideProgram}, rows);
     }
 };
 
@@ -138,10 +137,11 @@ struct LinkCase {
     std::string name;
     Link link;
     WayOut out;
+    Over over = Over::ssh;
 };
 
 // Every way out on this machine, on the fastest and the slowest links and on the slowest
-// line; the common ways on the links between.
+// line; the common ways on the links between and on a 9600 bps serial console.
 std::vector<LinkCase> LinkCases() {
     const std::vector<WayOut> every = {esc,  quit,      escAtSizeNotice, topicThenEsc,
                                        term, interrupt, hangUp,          suspendThenEsc};
@@ -155,18 +155,22 @@ std::vector<LinkCase> LinkCases() {
             cases.push_back({std::string(link.name) + out.name, link, out});
         }
     }
+    for (const WayOut& out : common) {
+        cases.push_back({std::string("Serial") + remote_link::line9600.name + out.name,
+                         remote_link::line9600, out, Over::serial});
+    }
     return cases;
 }
 
-class GuideOverSsh : public testing::TestWithParam<LinkCase> {};
+class GuideOverALink : public testing::TestWithParam<LinkCase> {};
 
-TEST_P(GuideOverSsh, LeavesNothingForTheShell) {
+TEST_P(GuideOverALink, LeavesNothingForTheShell) {
     const LinkCase& c = GetParam();
-    if (Unavailable(Over::ssh)) {
+    if (Unavailable(c.over)) {
         GTEST_SKIP();
     }
     const bool small = c.out.way == Way::escAtSizeNotice;
-    GuideRun run(c.link, small ? 24 : 25);
+    GuideRun run(c.link, small ? 24 : 25, c.over);
     ASSERT_STARTED(run);
     Session& terminal = run.terminal;
     if (small) {
@@ -223,7 +227,7 @@ TEST_P(GuideOverSsh, LeavesNothingForTheShell) {
     ExpectLeftClean(run, c.out.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, GuideOverSsh, testing::ValuesIn(LinkCases()), CaseName<LinkCase>);
+INSTANTIATE_TEST_SUITE_P(Links, GuideOverALink, testing::ValuesIn(LinkCases()), CaseName<LinkCase>);
 
 // ---- What users do on a slow link ----
 
@@ -270,13 +274,21 @@ TEST(GuideOverSlowSsh, MouseReportsInFlightAtEscDoNotReachTheShell) {
     ExpectLeftClean(run, "exit 0\n");
 }
 
-// Key repeat on a 9600 bps line: 40 Down arrows 30 ms apart. The screen ends on the entry
+// Key repeat on a 9600 bps line: 40 Down arrows 30 ms apart, over ssh (each key a packet of
+// its own) and on a serial console (each key its three bytes). The screen ends on the entry
 // they lead to, and the line is sent the newest screen, not every screen in between.
-TEST(GuideOverSlowSsh, HeldKeysOnASlowLineEndOnTheRightEntryInFewFrames) {
-    if (Unavailable(Over::ssh)) {
+struct SlowLineCase {
+    const char* name;
+    Over over;
+};
+
+class GuideOnASlowLine : public testing::TestWithParam<SlowLineCase> {};
+
+TEST_P(GuideOnASlowLine, HeldKeysEndOnTheRightEntryInFewFrames) {
+    if (Unavailable(GetParam().over)) {
         GTEST_SKIP();
     }
-    GuideRun run(remote_link::line9600);
+    GuideRun run(remote_link::line9600, 25, GetParam().over);
     ASSERT_STARTED(run);
     Session& terminal = run.terminal;
     ASSERT_TRUE(terminal.ReadUntil([&] { return MenuShown(terminal); }));
@@ -302,6 +314,11 @@ TEST(GuideOverSlowSsh, HeldKeysOnASlowLineEndOnTheRightEntryInFewFrames) {
     ASSERT_TRUE(BackToMenuThenEsc(terminal));
     ExpectLeftClean(run, "exit 0\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, GuideOnASlowLine,
+                         testing::Values(SlowLineCase{"Ssh", Over::ssh},
+                                         SlowLineCase{"SerialConsole", Over::serial}),
+                         CaseName<SlowLineCase>);
 
 // ---- A connection that is gone ----
 

@@ -31,6 +31,8 @@
 #include <random>
 #include <string>
 
+#include "support/loopback.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -101,41 +103,6 @@ void Schedule(Direction& direction, const std::string& bytes, Clock::time_point 
     }
 }
 
-int Listen(const std::string& portFile) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return -1;
-    }
-    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-    {
-        std::ofstream file(portFile + ".new");
-        file << ntohs(address.sin_port) << "\n";
-    }
-    std::rename((portFile + ".new").c_str(), portFile.c_str());
-    return listener;
-}
-
-int Connect(int port) {
-    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
-    if (connection < 0 ||
-        connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        return -1;
-    }
-    return connection;
-}
-
 void Prepare(int socket) {
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -184,7 +151,7 @@ int main(int argc, char** argv) {
     std::signal(SIGUSR1, GoSlow);
     std::signal(SIGPIPE, SIG_IGN);
 
-    const int listener = Listen(argv[1]);
+    const int listener = loopback::Listen(argv[1]);
     if (listener < 0) {
         std::perror("link_relay: listen");
         return 1;
@@ -196,7 +163,7 @@ int main(int argc, char** argv) {
     }
     const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     close(listener);
-    const int server = Connect(std::atoi(argv[2]));
+    const int server = loopback::Connect(std::atoi(argv[2]));
     if (client < 0 || server < 0) {
         std::perror("link_relay: connect");
         return 1;

@@ -28,7 +28,8 @@ constexpr const char* sshdProgram = "/usr/sbin/sshd";
 constexpr const char* hostAlias = "lha-link-host";
 // The bound on any wait for the servers or a record; a slow link's run fits well within it.
 constexpr auto setUpBound = std::chrono::seconds(40);
-constexpr int relayLifetimeSeconds = 300;
+// The relay and the serial line end by themselves after this, whatever becomes of the test.
+constexpr int lifetimeSeconds = 300;
 
 bool OnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -141,7 +142,7 @@ std::string Missing(Over over) {
         if (!OnPath("ssh") || !OnPath("ssh-keygen")) {
             missing += " the OpenSSH client (openssh-client)";
         }
-    } else if (!OnPath("mosh-server") || !OnPath("mosh-client")) {
+    } else if (over == Over::mosh && (!OnPath("mosh-server") || !OnPath("mosh-client"))) {
         missing += " mosh (mosh)";
     }
     return missing;
@@ -175,6 +176,7 @@ RemoteRun::~RemoteRun() {
         }
     }
     End(relay_);
+    End(console_);
     End(sshd_);
     if (!directory_.empty() && std::getenv("LHA_KEEP_REMOTE") == nullptr) {
         std::error_code ignored;
@@ -208,9 +210,9 @@ bool RemoteRun::StartSshServer() {
     }
     // A port free a moment ago may be taken before the server binds it: a few tries.
     for (int attempt = 0; attempt < 5 && sshd_ < 0; ++attempt) {
-        sshdPort_ = FreePort();
+        serverPort_ = FreePort();
         WriteFile(Path("sshd_config"),
-                  "Port " + std::to_string(sshdPort_) +
+                  "Port " + std::to_string(serverPort_) +
                       "\n"
                       "ListenAddress 127.0.0.1\n"
                       "HostKey " +
@@ -254,20 +256,40 @@ bool RemoteRun::StartSshServer() {
 }
 
 bool RemoteRun::StartRelay() {
-    clientPort_ = sshdPort_;
+    clientPort_ = serverPort_;
     if (!link_.relayed) {
         return true;
     }
     const std::string portFile = Path("relay_port");
-    relay_ = Spawn({helpers_.relay, portFile, std::to_string(sshdPort_),
+    relay_ = Spawn({helpers_.relay, portFile, std::to_string(serverPort_),
                     std::to_string(link_.delay.count()), std::to_string(link_.jitter.count()),
-                    std::to_string(link_.bytesPerSecond), std::to_string(relayLifetimeSeconds)},
+                    std::to_string(link_.bytesPerSecond), std::to_string(lifetimeSeconds)},
                    Path("relay.log"));
     if (!Await(relay_, [&] { return Read(portFile).has_value(); })) {
         failure_ = "the relay did not start: " + Tail(Path("relay.log"));
         return false;
     }
     clientPort_ = std::atoi(Read(portFile)->c_str());
+    return true;
+}
+
+bool RemoteRun::StartSerialConsole(const std::vector<std::string>& program, unsigned short rows,
+                                   unsigned short columns) {
+    const std::string portFile = Path("console_port");
+    std::vector<std::string> command = {helpers_.serialLine,
+                                        "console",
+                                        portFile,
+                                        std::to_string(rows),
+                                        std::to_string(columns),
+                                        std::to_string(lifetimeSeconds)};
+    const std::vector<std::string> shell = ServerCommand(program);
+    command.insert(command.end(), shell.begin(), shell.end());
+    console_ = Spawn(command, Path("console.log"));
+    if (!Await(console_, [&] { return Read(portFile).has_value(); })) {
+        failure_ = "the serial console did not start: " + Tail(Path("console.log"));
+        return false;
+    }
+    serverPort_ = std::atoi(Read(portFile)->c_str());
     return true;
 }
 
@@ -288,8 +310,11 @@ std::vector<std::string> RemoteRun::ServerCommand(const std::vector<std::string>
     return command;
 }
 
-guide_pty::Options RemoteRun::Terminal(const std::vector<std::string>& program) {
+guide_pty::Options RemoteRun::Terminal(const std::vector<std::string>& program, unsigned short rows,
+                                       unsigned short columns) {
     guide_pty::Options options;
+    options.rows = rows;
+    options.columns = columns;
     options.environment = {"TERM=xterm-256color"};
     // The user's terminal answers as xterm does, the terminal's type included.
     options.secondaryAnswerDelay = Clock::duration::zero();
@@ -320,6 +345,13 @@ guide_pty::Options RemoteRun::Terminal(const std::vector<std::string>& program) 
         options.command = {"mosh-client", "127.0.0.1", port};
         options.environment.push_back("MOSH_KEY=" + key);
         options.environment.push_back("LANG=C.UTF-8");
+        return options;
+    }
+    if (over_ == Over::serial) {
+        if (StartSerialConsole(program, rows, columns) && StartRelay()) {
+            options.command = {helpers_.serialLine, "terminal", std::to_string(clientPort_),
+                               std::to_string(lifetimeSeconds)};
+        }
         return options;
     }
     const std::string config = Path("ssh_config");
@@ -394,7 +426,7 @@ std::optional<pid_t> RemoteRun::ProgramPid(guide_pty::Session& terminal) {
 
 std::string RemoteRun::Logs() const {
     std::string logs;
-    for (const char* log : {"sshd.log", "relay.log", "mosh-server.log"}) {
+    for (const char* log : {"sshd.log", "relay.log", "mosh-server.log", "console.log"}) {
         const std::string tail = Tail(Path(log));
         if (!tail.empty()) {
             logs += std::string("\n") + log + ":\n" + tail;

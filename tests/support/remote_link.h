@@ -3,10 +3,12 @@
 // A program run on a "remote" machine over a real link, all on 127.0.0.1: OpenSSH's server
 // started with a configuration, host key and authorized key of its own in a temporary
 // directory, its client with a configuration of its own, and between them a relay that
-// delays and throttles each direction (or mosh, over its own UDP link). On the server the
-// program runs under a stand-in for the shell that records how it ended and what arrived on
-// the terminal after it (support/remote_shell.cpp). The user's terminal is a
-// guide_pty::Session running the client command.
+// delays and throttles each direction (or mosh, over its own UDP link; or a serial console:
+// a plain byte stream through the same relay between a serial terminal program and the
+// program on a pseudo-terminal, support/serial_line.cpp). On the server the program runs
+// under a stand-in for the shell that records how it ended and what arrived on the terminal
+// after it (support/remote_shell.cpp). The user's terminal is a guide_pty::Session running
+// the client command.
 
 #include <sys/types.h>
 
@@ -49,9 +51,12 @@ inline constexpr std::array<Link, 7> links = {
 struct Helpers {
     std::string relay;        // support/link_relay.cpp
     std::string remoteShell;  // support/remote_shell.cpp
+    std::string serialLine;   // support/serial_line.cpp
 };
 
-enum class Over { ssh, mosh };
+// ssh: OpenSSH through the relay; mosh: mosh's own link, undelayed; serial: the bytes alone
+// through the relay, as on a serial console.
+enum class Over { ssh, mosh, serial };
 
 // What this machine lacks to run over ssh or mosh, in words; empty when nothing.
 std::string Missing(Over over);
@@ -66,8 +71,11 @@ class RemoteRun {
     // Why the set-up failed, with the end of the servers' logs; empty when it did not.
     const std::string& Failure() const { return failure_; }
     // The user's terminal for a program run on the server: its command and environment.
-    // For mosh the server is started here; the client command then joins it.
-    guide_pty::Options Terminal(const std::vector<std::string>& program);
+    // For mosh the server is started here; the client command then joins it. For a serial
+    // console, its end (a pseudo-terminal of the terminal's size) and the relay are started
+    // here; the client command is the serial terminal program.
+    guide_pty::Options Terminal(const std::vector<std::string>& program, unsigned short rows = 25,
+                                unsigned short columns = 80);
     // Plays the terminal until the shell stand-in is ready, makes the link slow and starts
     // the program: when the program was told to start, none when that failed.
     std::optional<Clock::time_point> Go(guide_pty::Session& terminal);
@@ -89,6 +97,8 @@ class RemoteRun {
     bool Run(const std::vector<std::string>& command, const std::string& log);
     bool StartSshServer();
     bool StartRelay();
+    bool StartSerialConsole(const std::vector<std::string>& program, unsigned short rows,
+                            unsigned short columns);
     std::string Path(const std::string& name) const { return directory_ + "/" + name; }
     std::vector<std::string> ServerCommand(const std::vector<std::string>& program) const;
 
@@ -99,7 +109,8 @@ class RemoteRun {
     std::string failure_;
     pid_t sshd_ = -1;
     pid_t relay_ = -1;
-    int sshdPort_ = 0;
+    pid_t console_ = -1;  // the serial console's end
+    int serverPort_ = 0;  // sshd's or the serial console's
     int clientPort_ = 0;
 };
 
