@@ -76,6 +76,8 @@ def start(tree, settings, command, **environment):
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH" and
            not k.startswith("LC_") and k != "LANG"}
     env.update({k: v for k, v in settings.items() if k != "umask"}, **environment)
+    # The three artefacts build side by side: together no more jobs than processors.
+    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", str(max(2, (os.cpu_count() or 3) // 3)))
     # At a lower priority, so that the tests that time the real binary keep the processors.
     shell = f'umask {settings["umask"]} && exec nice -n 10 "$@"'
     return subprocess.Popen(["sh", "-c", shell, "sh", *command], cwd=tree, env=env, text=True,
