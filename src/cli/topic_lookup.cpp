@@ -14,124 +14,104 @@ bool IsLetter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-// Words are runs of letters and digits, each in a view of the text it came from; in a
-// title the hot-key mark stands within a word without being one of its letters.
-class WordReader {
-  public:
-    WordReader(std::string_view text, bool inTitle) : rest_(text), inTitle_(inTitle) {}
-
-    // The next word, or an empty view after the last.
-    std::string_view Next() {
-        const auto inWord = [&](char c) { return IsLetter(c) || (inTitle_ && c == hotKeyMark); };
-        while (!rest_.empty()) {
-            std::size_t end = 0;
-            bool hasLetter = false;
-            while (end < rest_.size() && inWord(rest_[end])) {
-                hasLetter = hasLetter || IsLetter(rest_[end]);
-                ++end;
-            }
-            const std::string_view word(rest_.data(), end);
-            rest_.remove_prefix(std::max<std::size_t>(end, 1));
-            if (hasLetter) {
-                return word;
-            }
-        }
-        return {};
-    }
-
-  private:
-    std::string_view rest_;
-    bool inTitle_;
-};
-
-// A word's letters in lower case, the hot-key mark left out.
-class Letters {
-  public:
-    explicit Letters(std::string_view word) : word_(word) {
-        size_ = static_cast<std::size_t>(std::count_if(word.begin(), word.end(), IsLetter));
-    }
-
-    std::size_t Size() const { return size_; }
-
-    char At(std::size_t index) const {
-        for (const char c : word_) {
-            if (IsLetter(c) && index-- == 0) {
-                return Lower(c);
-            }
-        }
-        return '\0';
-    }
-
-    bool HasAt(std::size_t at, std::string_view lowerText) const {
-        for (std::size_t i = 0; i < lowerText.size(); ++i) {
-            if (At(at + i) != lowerText[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // How many letters remain without the English endings that change with the word's form.
-    std::size_t StemSize() const {
-        std::size_t size = size_;
-        for (const std::string_view ending : {"ing", "es", "s", "e"}) {
-            if (size > ending.size() + 2 && HasAt(size - ending.size(), ending)) {
-                size -= ending.size();
-            }
-        }
-        return size;
-    }
-
-  private:
-    std::string_view word_;
-    std::size_t size_ = 0;
-};
-
-// A word of the name fits a word of the title when its stem starts the title word's stem.
-bool WordFits(const Letters& wanted, const Letters& titleWord) {
-    const std::size_t stem = wanted.StemSize();
-    if (stem > titleWord.StemSize()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < stem; ++i) {
-        if (wanted.At(i) != titleWord.At(i)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool FitsSomeWord(const Letters& wanted, std::string_view title) {
-    WordReader titleWords(title, true);
-    for (std::string_view word = titleWords.Next(); !word.empty(); word = titleWords.Next()) {
-        if (WordFits(wanted, Letters(word))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whether the name is the one word given, in any case, with nothing else but spaces and marks.
-bool IsOnlyWord(std::string_view name, std::string_view lowerWord) {
-    WordReader words(name, false);
-    const Letters first(words.Next());
-    return first.Size() == lowerWord.size() && first.HasAt(0, lowerWord) && words.Next().empty();
+// A space, tab, line feed, vertical tab, form feed or carriage return.
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool IsDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+// The next word of the text, a view of it, taken off its front; empty after the last. Words
+// are runs of letters and digits; in a title the hot-key mark stands within a word.
+std::string_view NextWord(std::string_view& rest, bool inTitle) {
+    std::size_t start = 0;
+    while (start < rest.size() && !IsLetter(rest[start])) {
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < rest.size() && (IsLetter(rest[end]) || (inTitle && rest[end] == hotKeyMark))) {
+        ++end;
+    }
+    const std::string_view word(rest.data() + start, end - start);
+    rest.remove_prefix(end);
+    return word;
+}
+
+// A word's letters are its characters in lower case, the mark left out.
+std::size_t LetterCount(std::string_view word) {
+    return word.size() - static_cast<std::size_t>(std::count(word.begin(), word.end(), hotKeyMark));
+}
+
+// The word's letter at index, or '\0' past its last.
+char LetterAt(std::string_view word, std::size_t index) {
+    for (const char c : word) {
+        if (c != hotKeyMark && index-- == 0) {
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return '\0';
+}
+
+// Whether the word's letters from at on begin with lowerText.
+bool LettersAt(std::string_view word, std::size_t at, std::string_view lowerText) {
+    for (std::size_t i = 0; i < lowerText.size(); ++i) {
+        if (LetterAt(word, at + i) != lowerText[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How many of the word's letters remain without the English endings that change with its form.
+std::size_t StemSize(std::string_view word) {
+    std::size_t size = LetterCount(word);
+    for (const std::string_view ending : {"ing", "es", "s", "e"}) {
+        if (size > ending.size() + 2 && LettersAt(word, size - ending.size(), ending)) {
+            size -= ending.size();
+        }
+    }
+    return size;
+}
+
+// A word of the name fits a word of the title when its stem starts the title word's stem.
+bool WordFits(std::string_view wanted, std::string_view titleWord) {
+    const std::size_t stem = StemSize(wanted);
+    if (stem > StemSize(titleWord)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < stem; ++i) {
+        if (LetterAt(wanted, i) != LetterAt(titleWord, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FitsSomeWord(std::string_view wanted, std::string_view title) {
+    for (std::string_view word = NextWord(title, true); !word.empty();
+         word = NextWord(title, true)) {
+        if (WordFits(wanted, word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the name is that one word, in any case, with nothing but spaces and marks around it.
+bool IsOnlyWord(std::string_view name, std::string_view lowerWord) {
+    const std::string_view word = NextWord(name, false);
+    return word.size() == lowerWord.size() && LettersAt(word, 0, lowerWord) &&
+           NextWord(name, false).empty();
+}
+
 }  // namespace
 
 bool WordsFitTitle(std::string_view name, std::string_view title) {
-    WordReader words(name, false);
-    for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
-        if (!FitsSomeWord(Letters(word), title)) {
+    for (std::string_view word = NextWord(name, false); !word.empty();
+         word = NextWord(name, false)) {
+        if (!FitsSomeWord(word, title)) {
             return false;
         }
     }
@@ -146,13 +126,18 @@ ScreenName NameScreen(std::string_view name, std::span<const std::string_view> t
         return {ScreenName::Kind::all, 0, {}};
     }
     // A number, with the spaces around it left out as they are around words.
-    constexpr std::string_view spaces = " \t\n\v\f\r";
     std::string_view number = name;
-    number.remove_prefix(std::min(number.find_first_not_of(spaces), number.size()));
-    number.remove_suffix(number.size() - (number.find_last_not_of(spaces) + 1));
+    while (!number.empty() && IsSpace(number.front())) {
+        number.remove_prefix(1);
+    }
+    while (!number.empty() && IsSpace(number.back())) {
+        number.remove_suffix(1);
+    }
     if (!number.empty() && std::all_of(number.begin(), number.end(), IsDigit)) {
         std::string_view digits = number;
-        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+        while (digits.size() > 1 && digits.front() == '0') {
+            digits.remove_prefix(1);
+        }
         int topic = 0;
         if (digits.size() <= 2) {
             for (const char digit : digits) {
@@ -164,7 +149,8 @@ ScreenName NameScreen(std::string_view name, std::span<const std::string_view> t
         }
         return {ScreenName::Kind::topic, topic, {}};
     }
-    if (WordReader(name, false).Next().empty()) {
+    std::string_view rest = name;
+    if (NextWord(rest, false).empty()) {
         return {ScreenName::Kind::noMatch, 0, {}};
     }
     ScreenName found{ScreenName::Kind::noMatch, 0, {}};
