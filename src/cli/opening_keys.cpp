@@ -1,6 +1,7 @@
 #include "cli/opening_keys.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "cli/quoted.h"
