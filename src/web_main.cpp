@@ -1,3 +1,6 @@
+#include <optional>
+#include <span>
+
 #include "cli/opening_keys.h"
 #include "guide/guide_main.h"
 #include "guide/screen_size.h"
@@ -7,11 +10,11 @@
 // address may name a topic after its "#", as the command line names one; one that names none
 // opens the title, with no error.
 int main() {
-    const cli::OpeningKeys opening = cli::KeysToOpen(web::AddressFragment());
+    const std::optional<pc::Keystroke> opening = cli::KeyToOpen(web::AddressFragment());
     web::StartWebHost({.columns = guide::layoutColumns,
                        .rows = guide::layoutRows,
                        .name = "lha-guide",
                        .endedNotice = "The guide has ended"},
-                      opening.keys);
+                      opening ? std::span(&*opening, 1) : std::span<const pc::Keystroke>());
     guide::GuideMain();
 }

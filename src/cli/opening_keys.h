@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,13 +12,18 @@
 // none the wiser.
 namespace cli {
 
+// The key that opens the topic a name means, named as --print names a screen; none for
+// "title" and for a name that means no topic to open. It builds no text, so that the web
+// page, which shows the title for any such name, links no message code.
+std::optional<pc::Keystroke> KeyToOpen(std::string_view topic);
+
 struct OpeningKeys {
     std::vector<pc::Keystroke> keys;  // none for the title
     std::string error;                // when the words name no topic to open: what would do
 };
 
-// A topic named as --print names a screen: "title" (no keys), a topic number, or words of a
-// topic's title. "all" is a screen to print, not one to open.
+// The same for the command line, which says why a name opens nothing. "all" is a screen to
+// print, not one to open.
 OpeningKeys KeysToOpen(std::string_view topic);
 
 }  // namespace cli

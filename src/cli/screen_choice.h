@@ -15,9 +15,8 @@ struct ScreenChoice {
     std::string error;  // for none: what was wrong and what would do, one line
 };
 
-// "title", "all", a topic number, or words of a topic's title: each word, in any case, the
-// start of a word of the title, where the word's ending (-ing, -s, -e) does not count, so
-// that "delete" finds "Deleting files". The words must name exactly one topic.
+// The screen a name means, as NameScreen (cli/topic_lookup.h) finds it, and when it means
+// none, the command line's message of why and what would do.
 ScreenChoice ChooseScreen(std::string_view screen, std::span<const Topic> topics);
 
 }  // namespace cli

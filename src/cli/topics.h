@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The guide's topics as its menu shows them.
@@ -13,5 +14,10 @@ struct Topic {
 };
 
 std::vector<Topic> GuideTopics();
+
+// The same without building a title: the menu's entry for a topic as it stands, its hot-key
+// mark ("&") and padding in it, and the letter that chooses it.
+std::string_view TopicMenuEntry(int number);
+char TopicHotKey(int number);
 
 }  // namespace cli
