@@ -175,10 +175,18 @@ TEST(GuideByKeys, TitleScreenMenuAndAPage) {
     EXPECT_FALSE(std::filesystem::exists(session.Directory() / "status"));
 }
 
+// tmux answers the status request that follows each frame as it draws the frame. A sequence
+// the test then sends in pieces must start after that answer is in, or the answer lands
+// between its pieces, where no real terminal puts it (it sends a report or an answer whole).
+void LetTmuxAnswerTheFrame() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 TEST(GuideByKeys, ASequenceSplitAcrossASlowLinkNeverLeaksKeys) {
     TmuxSession session;
     ASSERT_TRUE(session.Start(RecordedGuide(session)));
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
+    LetTmuxAnswerTheFrame();
     // A mouse report whose tail ("M" would choose the Move page) comes 100 ms later.
     ASSERT_TRUE(session.Bytes("\x1b[<0;4"));
     usleep(100000);
@@ -430,12 +438,14 @@ TEST(GuideByMouse, ADragSplitByASlowLinkStaysADrag) {
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(firstItemRow), "the title screen"));
     ASSERT_TRUE(session.Bytes(e2e::SgrMouse(0, column, 9)));
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(9), "the bar under the press"));
+    LetTmuxAnswerTheFrame();
 
     const std::string drag = e2e::SgrMouse(32, column, 10);
     ASSERT_TRUE(session.Bytes(e2e::SgrMouse(32, column, 9) + drag.substr(0, 1)));
     std::this_thread::sleep_for(gap);
     ASSERT_TRUE(session.Bytes(drag.substr(1)));
     ASSERT_TRUE(session.WaitFor(TitleWithBarOn(10), "the bar under the drag cut after ESC"));
+    LetTmuxAnswerTheFrame();
 
     const std::string further = e2e::SgrMouse(32, column, 11);
     ASSERT_TRUE(session.Bytes(further.substr(0, 2)));
