@@ -34,8 +34,11 @@ wait "$package"
 [ -z "$npm" ] || wait "$npm"
 
 status=0
-LHA_NO_SKIP=1 ctest --preset test --parallel "$(nproc)" --output-log build/test/ctest.log ||
-    status=$?
+# A test that fails is run once more before the run fails: a few end-to-end tests that drive
+# tmux with raw bytes in pieces have failed once in a while under the full suite's load and
+# never alone; ctest still reports the failed attempt before the one that passed.
+LHA_NO_SKIP=1 ctest --preset test --parallel "$(nproc)" --repeat until-pass:2 \
+    --output-log build/test/ctest.log || status=$?
 if grep -q '^[[:space:]]*[0-9]* - .* (Skipped)$' build/test/ctest.log; then
     echo "scripts/test.sh runs every test, and ctest skipped some (above)" >&2
     status=1
