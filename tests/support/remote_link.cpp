@@ -178,6 +178,10 @@ RemoteRun::~RemoteRun() {
     End(relay_);
     End(console_);
     End(sshd_);
+    // mosh-server went to the background, so it is no child to reap: it is ended by its pid.
+    if (moshServer_ > 0) {
+        kill(moshServer_, SIGTERM);
+    }
     if (!directory_.empty() && std::getenv("LHA_KEEP_REMOTE") == nullptr) {
         std::error_code ignored;
         std::filesystem::remove_all(directory_, ignored);
@@ -336,6 +340,8 @@ guide_pty::Options RemoteRun::Terminal(const std::vector<std::string>& program, 
         while (said >> word) {
             if (word == "CONNECT") {
                 said >> port >> key;
+            } else if (word == "pid") {  // "[mosh-server detached, pid = N]"
+                said >> word >> moshServer_;
             }
         }
         if (key.empty()) {

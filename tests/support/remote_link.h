@@ -109,8 +109,9 @@ class RemoteRun {
     std::string failure_;
     pid_t sshd_ = -1;
     pid_t relay_ = -1;
-    pid_t console_ = -1;  // the serial console's end
-    int serverPort_ = 0;  // sshd's or the serial console's
+    pid_t console_ = -1;     // the serial console's end
+    pid_t moshServer_ = -1;  // in the background, as its log says
+    int serverPort_ = 0;     // sshd's or the serial console's
     int clientPort_ = 0;
 };
 
