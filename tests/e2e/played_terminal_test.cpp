@@ -18,6 +18,7 @@
 #include "named_cases.h"
 #include "support/guide_pty.h"
 #include "support/process_figures.h"
+#include "support/recorded_files.h"
 
 namespace {
 
@@ -61,15 +62,7 @@ using test_support::PrintTo;
 
 class PlayedTerminalAnswers : public ::testing::TestWithParam<AnswerOrderCase> {};
 
-std::string Hex(std::string_view bytes) {
-    std::string hex;
-    for (const char byte : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(byte));
-        hex += digits;
-    }
-    return hex;
-}
+using recorded_files::Hex;
 
 // A program asks all three requests at once and prints, in hexadecimal, what it reads back:
 // each kind is answered as told, and a late answer holds back the ones asked after it.
@@ -233,6 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A key that arrives between Ctrl-Z and the terminal's answer is dropped with the rest of
 // what the answer fences off: after fg the guide does not act on it.
+// The guide stops, is continued, and repaints; stopped is where the output stood at the stop.
+void StopsThenRepaintsOnContinue(Session& terminal, std::size_t& stopped) {
+    const std::optional<int> stop = terminal.WaitForEndOrStop();
+    ASSERT_TRUE(stop && WIFSTOPPED(*stop)) << "never stopped";
+    stopped = terminal.Output().size();
+    ASSERT_TRUE(terminal.Signal(SIGCONT));
+    ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal, stopped); }))
+        << "no repaint after the continue";
+}
+
 TEST(GuideSuspend, AKeyFencedOffByCtrlZIsNotActedOnAfterFg) {
     Session terminal(Guide(milliseconds(100)));
     ASSERT_TRUE(terminal.Started());
@@ -245,12 +248,8 @@ TEST(GuideSuspend, AKeyFencedOffByCtrlZIsNotActedOnAfterFg) {
     // Quit's hot key, sent once the guide has asked for the answer that fences off its input.
     ASSERT_TRUE(terminal.ReadUntil([&] { return terminal.Requests().size() == 2; }));
     terminal.Send("q");
-    const std::optional<int> stop = terminal.WaitForEndOrStop();
-    ASSERT_TRUE(stop && WIFSTOPPED(*stop)) << "never stopped";
-    const std::size_t stopped = terminal.Output().size();
-    ASSERT_TRUE(terminal.Signal(SIGCONT));
-    ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal, stopped); }))
-        << "no repaint after the continue";
+    std::size_t stopped = 0;
+    ASSERT_NO_FATAL_FAILURE(StopsThenRepaintsOnContinue(terminal, stopped));
     // The next key is the next one acted on.
     const std::size_t repainted = terminal.Output().size();
     terminal.Send(guide_pty::downArrow);
@@ -269,12 +268,8 @@ TEST(GuideSuspend, AnswersThatComeWithCtrlZAreReadNotLost) {
     ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal); }));
     terminal.Send("\x1b[>41;379;0c\x1b[0n" + std::string(guide_pty::deviceAttributesAnswer) +
                   std::string(guide_pty::suspendKey));
-    const std::optional<int> stop = terminal.WaitForEndOrStop();
-    ASSERT_TRUE(stop && WIFSTOPPED(*stop)) << "never stopped";
-    const std::size_t stopped = terminal.Output().size();
-    ASSERT_TRUE(terminal.Signal(SIGCONT));
-    ASSERT_TRUE(terminal.ReadUntil([&] { return FrameShown(terminal, stopped); }))
-        << "no repaint after the continue";
+    std::size_t stopped = 0;
+    ASSERT_NO_FATAL_FAILURE(StopsThenRepaintsOnContinue(terminal, stopped));
     const std::string status = std::string(guide_pty::frameEnd) + "\x1b[5n";
     EXPECT_TRUE(terminal.ReadUntil([&] {
         return terminal.Output().find(status, stopped) != std::string::npos;
